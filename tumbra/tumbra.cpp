@@ -1,0 +1,78 @@
+#include "tumbra/tumbra.h"
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+const ShellIdentity kTumbraIdentity{"Varnek_Tumbra2", "Varnek_Tumb2", kVendorString, 2000};
+
+}  // namespace
+
+int Tumbra::fftSizeFor(double rate) { return rate > kTumbraLongFftAboveHz ? 4096 : 2048; }
+
+int Tumbra::initialBlockLength(int n) { return n == 4096 ? 200 : 100; }
+
+Tumbra::Tumbra(audioMasterCallback audioMaster)
+    : ProgramBankEffect<TumbraProgram>(audioMaster, kTumbraNumParams, kTumbraIdentity) {
+  // The transform objects are members and exist at this point.
+  cEffect.flags |= effFlagsCanReplacing | effFlagsProgramChunks;
+  setNumInputs(2);
+  setNumOutputs(2);
+  setUniqueID(fourCharCode("QWX2"));
+
+  for (int k = 0; k < kTumbraSlots; ++k) {
+    route[k] = 0;
+    highPassOn[k] = 1;
+    lowPassOn[k] = 1;
+    active[k] = 1;
+    delayIndex[k] = 0;
+  }
+  for (auto& l : linked) l = 0;
+  reloadFlag = 1;
+  blockPos = 0;
+
+  maxDelay = static_cast<int>(std::floor(static_cast<double>(sampleRate) * kTumbraMaxDelaySeconds));
+
+  fftSize = fftSizeFor(sampleRate);
+  M = fftSize / 2;
+  impulseCap = fftSize / 2;
+  blockLength = initialBlockLength(fftSize);
+
+  // Throws std::bad_alloc to the factory; the members already built unwind.
+  buf = TumbraBuffers::create(fftSize);
+  delayLines = TumbraDelayLines::create(maxDelay);
+
+  initPrograms();
+  setProgram(0);
+
+  hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
+  resume();
+}
+
+Tumbra::~Tumbra() {
+  // Buffers first, then (as members) the transforms in reverse order of
+  // construction; the base deletes the editor last.
+  buf = TumbraBuffers{};
+  delayLines = TumbraDelayLines{};
+}
+
+void Tumbra::setSampleRate(float rate) {
+  sampleRate = rate;
+  const int n = fftSizeFor(rate);
+  if (n == fftSize) return;
+  TumbraBuffers fresh;
+  try {
+    fresh = TumbraBuffers::create(n);
+  } catch (const std::bad_alloc&) {
+    // Keep the previous length with all of its buffers: still consistent.
+    return;
+  }
+  buf = std::move(fresh);
+  fftSize = n;
+  M = n / 2;
+  impulseCap = n / 2;
+  blockLength = initialBlockLength(n);
+  blockPos = 0;
+  reloadFlag = 1;
+}
