@@ -23,10 +23,7 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
 
   for (int k = 0; k < kTumbraSlots; ++k) {
     route[k] = 0;
-    highPassOn[k] = 1;
-    lowPassOn[k] = 1;
     active[k] = 1;
-    delayIndex[k] = 0;
   }
   for (auto& l : linked) l = 0;
   reloadFlag = 1;
@@ -41,7 +38,10 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
 
   // Throws std::bad_alloc to the factory; the members already built unwind.
   buf = TumbraBuffers::create(fftSize);
-  delayLines = TumbraDelayLines::create(maxDelay);
+  // Each slot starts zeroed with both sections on (CabSlot's defaults).
+  for (CabSlot& s : slots) {
+    if (!s.allocate(fftSize, maxDelay)) throw std::bad_alloc();
+  }
 
   initPrograms();
   setProgram(0);
@@ -54,25 +54,43 @@ Tumbra::~Tumbra() {
   // Buffers first, then (as members) the transforms in reverse order of
   // construction; the base deletes the editor last.
   buf = TumbraBuffers{};
-  delayLines = TumbraDelayLines{};
+  for (CabSlot& s : slots) {
+    s.buffers = CabSlotBuffers{};
+    s.delayLine.reset();
+  }
 }
 
 void Tumbra::setSampleRate(float rate) {
+  // The audio thread reads the rate and every buffer under stateMutex; the
+  // loader reads the rate and its buffers under loaderMutex.
+  std::lock_guard<std::recursive_mutex> state(stateMutex);
+  std::lock_guard<std::recursive_mutex> loader(loaderMutex);
   sampleRate = rate;
   const int n = fftSizeFor(rate);
   if (n == fftSize) return;
+  // A complete new set first; on any failure the previous length stays
+  // with all of its buffers, still consistent.
   TumbraBuffers fresh;
+  CabSlotBuffers freshSlots[kTumbraSlots];
   try {
     fresh = TumbraBuffers::create(n);
   } catch (const std::bad_alloc&) {
-    // Keep the previous length with all of its buffers: still consistent.
     return;
   }
+  for (CabSlotBuffers& b : freshSlots) {
+    if (!b.allocate(n)) return;
+  }
   buf = std::move(fresh);
+  for (int k = 0; k < kTumbraSlots; ++k) slots[k].adoptBuffers(freshSlots[k]);
   fftSize = n;
   M = n / 2;
   impulseCap = n / 2;
   blockLength = initialBlockLength(n);
   blockPos = 0;
   reloadFlag = 1;
+}
+
+VstInt32 Tumbra::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+  std::lock_guard<std::recursive_mutex> state(stateMutex);
+  return ProgramBankEffect<TumbraProgram>::setChunk(data, byteSize, isPreset);
 }

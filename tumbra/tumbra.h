@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/biquad.h"
+#include "core/cab_slot.h"
 #include "core/program_bank_effect.h"
 #include "core/real_fft.h"
 #include "core/relaxed.h"
@@ -31,6 +32,9 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   void getParameterLabel(VstInt32 index, char* label) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterName(VstInt32 index, char* text) override;
+  // The shell's chunk copy, under stateMutex: the audio thread's reload
+  // reads the programs' file fields.
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
   void initPrograms();
   void reloadImpulses();
@@ -45,6 +49,9 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   int maxDelayValue() const { return maxDelay; }
   int reloadPending() const { return reloadFlag; }
   const TumbraBuffers& buffers() const { return buf; }
+  const CabSlot& slot(int index) const { return slots[index]; }  // index 0..5
+  // processReplacing calls that found stateMutex held and output silence.
+  unsigned skippedCalls() const { return skippedCalls_.load(std::memory_order_relaxed); }
   const TumbraProgram& program(int index) const { return programs[index]; }
 
  protected:
@@ -64,49 +71,60 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   Relaxed<float> latencyValue;
   Relaxed<float> latencySamples;  // B as a number, for the latency text
 
-  Relaxed<int> enabled[kTumbraSlots];
-  Relaxed<int> active[kTumbraSlots];
+  Relaxed<int> active[kTumbraSlots];  // 0: muted in the mix by another slot's solo
   Relaxed<int> powerOn;
-  Relaxed<int> highPassOn[kTumbraSlots];
-  Relaxed<int> lowPassOn[kTumbraSlots];
-  Relaxed<int> leftSource[kTumbraSlots];
-  Relaxed<int> rightSource[kTumbraSlots];
-  int delayIndex[kTumbraSlots] = {};
+  Relaxed<int> leftSource[kTumbraSlots];   // 1 for LEFT, else 0
+  Relaxed<int> rightSource[kTumbraSlots];  // 2 for RIGHT, else 0
   Relaxed<int> linked[kTumbraLinks];
 
-  Relaxed<double> highPassHz[kTumbraSlots];
-  Relaxed<double> lowPassHz[kTumbraSlots];
+  // Audio thread only: the values in use, smoothed towards the targets
+  // (the smoothed cut-offs live in each slot's highPassHzInUse/lowPassHzInUse).
   float pan[kTumbraSlots] = {};
-  float highPassSmoothed[kTumbraSlots] = {};
-  float lowPassSmoothed[kTumbraSlots] = {};
   float volume[kTumbraSlots] = {};
-  Relaxed<int> sign[kTumbraSlots];
 
   // Set by a latency change, an N change and every program change; the audio
   // thread examines it once at the start of each processReplacing call.
   Relaxed<int> reloadFlag;
+  // B, blockPos, N and the buffers change only under stateMutex.
   int blockLength = 0;  // B
   int blockPos = 0;
-  Relaxed<int> delayLength[kTumbraSlots];
   int maxDelay = 0;
   int impulseCap = 0;
   int fftSize = 0;  // N
   int M = 0;        // N/2
   int route[kTumbraSlots] = {};
 
+  // The loader's and the input side's N-double buffers.
   TumbraBuffers buf;
-  TumbraDelayLines delayLines;
-
-  Biquad lowPass[kTumbraSlots] = {};
-  Biquad highPass[kTumbraSlots] = {};
+  // The six cabinet slots: settings (atomics, written by setParameter),
+  // filters, delay lines and their own N-double buffers.
+  CabSlot slots[kTumbraSlots];
 
   HWND hostWindow = nullptr;
 
-  // Guards the slot buffers and spectra against replacement while the audio
-  // thread uses them. Host threads lock it (recursively: setProgram applies
-  // parameters through setParameter); processReplacing only tries it and
-  // never waits.
+  // Hand-over between host threads and the audio thread:
+  // - Scalar settings (targets, switches, the slots' settings) are atomics;
+  //   the audio thread reads each once per frame or block.
+  // - stateMutex guards everything processReplacing reads that is larger
+  //   than one value: the slot and input buffers and spectra, B, blockPos,
+  //   N, the programs' file fields. Host threads lock it for a load's copy
+  //   into a slot, a clear on disable, setProgram/setChunk, an N change
+  //   (recursive: setProgram applies parameters through setParameter).
+  //   processReplacing only try_locks it; when a host thread holds it, the
+  //   call outputs silence, counts the block in skippedCalls and returns.
+  // - loaderMutex guards the loader's buffers (impulseBuffer,
+  //   normalizeScratch, loaderSpectrum, normalizedSpectrum) and its
+  //   transforms. A load reads and prepares the file under loaderMutex alone
+  //   and takes stateMutex only to store the result, so a plain load never
+  //   makes the audio thread wait out file I/O.
+  // - Order: stateMutex before loaderMutex when both are held (an N change,
+  //   a reload). loadImpulse never holds loaderMutex while waiting for
+  //   stateMutex, so it may be called with or without stateMutex held.
+  // - The deferred reload runs on the audio thread with both mutexes held by
+  //   try_lock; when the loader is busy reloadFlag stays set for the next call.
   std::recursive_mutex stateMutex;
+  std::recursive_mutex loaderMutex;
+  std::atomic<unsigned> skippedCalls_{0};
 
   RealFft2048 audioFft2048;
   RealFft4096 audioFft4096;
@@ -115,4 +133,15 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
 
  private:
   static int initialBlockLength(int fftSize);
+  // The block and frame loop; caller holds stateMutex.
+  void processFrames(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void runBlockStep();
+  // Both mutexes held: B from the latency, blocks and slots cleared.
+  void resetForReloadLocked();
+  // Both mutexes held: the reload proper.
+  void reloadImpulsesLocked();
+  // loaderMutex held: reads and prepares path into the loader's buffers at N.
+  void prepareLocked(const char* path);
+  // stateMutex held: clears the input blocks and the slot, stores spectrum.
+  void storeSpectrumLocked(int slot, const double* spectrum);
 };

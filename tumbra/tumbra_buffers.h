@@ -1,6 +1,7 @@
-// All sample memory of one Tumbra instance at one transform length N.
-// Allocated as a whole so that a change of N either succeeds completely or
-// leaves the previous set in place.
+// The N-double arrays that Tumbra's six slots share: the loader's working
+// arrays and the input side of the block convolution. The slots own their
+// own arrays (CabSlot). Allocated as a whole so that a change of N either
+// succeeds completely or leaves the previous set in place.
 #pragma once
 
 #include <memory>
@@ -8,29 +9,18 @@
 #include "tumbra/tumbra_program.h"
 
 struct TumbraBuffers {
-  int fftSize = 0;  // N: every array below except the delay lines has N doubles
+  int fftSize = 0;  // N: every array below has N doubles
 
+  // Loader (guarded by Tumbra::loaderMutex).
   std::unique_ptr<double[]> impulseBuffer;
   std::unique_ptr<double[]> normalizeScratch[2];
   std::unique_ptr<double[]> loaderSpectrum;
   std::unique_ptr<double[]> normalizedSpectrum;
-  std::unique_ptr<double[]> impulseSpectrum[kTumbraSlots];
+  // Audio path (guarded by Tumbra::stateMutex).
   std::unique_ptr<double[]> inputBlock[2];  // left, right
   std::unique_ptr<double[]> inputSpectrum[2];
-  std::unique_ptr<double[]> timeBlock[kTumbraSlots];
-  std::unique_ptr<double[]> product[kTumbraSlots];
-  std::unique_ptr<double[]> overlap[kTumbraSlots];
-  std::unique_ptr<double[]> output[kTumbraSlots];
 
-  // Allocates the 39 N-double arrays, zeroed. Throws std::bad_alloc, leaving
-  // *this untouched, when memory cannot be had.
+  // Allocates the 9 N-double arrays, zeroed. Throws std::bad_alloc when
+  // memory cannot be had; nothing is left half-built.
   static TumbraBuffers create(int fftSize);
-};
-
-// The delay lines keep the length fixed at construction for the object's life.
-struct TumbraDelayLines {
-  int maxDelay = 0;
-  std::unique_ptr<double[]> line[kTumbraSlots];
-
-  static TumbraDelayLines create(int maxDelay);
 };

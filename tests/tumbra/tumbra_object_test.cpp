@@ -25,14 +25,17 @@ bool allZero(const double* a, int n) {
   return true;
 }
 
-// Every N-double buffer of the set, for checks that must cover all 39.
-std::vector<const double*> nBuffers(const TumbraBuffers& b) {
+// Every N-double buffer of the object (shared and per slot), for checks
+// that must cover all 39.
+std::vector<const double*> nBuffers(const Tumbra& t) {
+  const TumbraBuffers& b = t.buffers();
   std::vector<const double*> v{b.impulseBuffer.get(), b.normalizeScratch[0].get(), b.normalizeScratch[1].get(),
                                b.loaderSpectrum.get(), b.normalizedSpectrum.get(), b.inputBlock[0].get(),
                                b.inputBlock[1].get(), b.inputSpectrum[0].get(), b.inputSpectrum[1].get()};
   for (int k = 0; k < kTumbraSlots; ++k) {
-    for (const double* p : {b.impulseSpectrum[k].get(), b.timeBlock[k].get(), b.product[k].get(),
-                            b.overlap[k].get(), b.output[k].get()})
+    const CabSlotBuffers& s = t.slot(k).buffers;
+    for (const double* p : {s.impulseSpectrum.get(), s.timeBlock.get(), s.product.get(), s.overlap.get(),
+                            s.output.get()})
       v.push_back(p);
   }
   return v;
@@ -58,7 +61,7 @@ TEST(TumbraObject, ConstructedAtTheDefaultRate) {
   EXPECT_EQ(t->reloadPending(), 1);
   EXPECT_EQ(t->getVendorVersion(), 2000);
 
-  const std::vector<const double*> bufs = nBuffers(t->buffers());
+  const std::vector<const double*> bufs = nBuffers(*t);
   ASSERT_EQ(bufs.size(), 39u);
   for (const double* b : bufs) EXPECT_TRUE(allZero(b, 2048));
 }
@@ -76,7 +79,11 @@ TEST_P(TumbraRate, ChoosesTheTransformLength) {
   EXPECT_EQ(t->fftSizeValue(), GetParam().expectedFft);
   EXPECT_EQ(t->reloadPending(), 1);  // the constructor's request, or the N change's
   EXPECT_EQ(t->maxDelayValue(), 220);
-  for (const double* b : nBuffers(t->buffers())) EXPECT_TRUE(allZero(b, t->fftSizeValue()));
+  for (const double* b : nBuffers(*t)) EXPECT_TRUE(allZero(b, t->fftSizeValue()));
+  for (int k = 0; k < kTumbraSlots; ++k) {
+    EXPECT_EQ(t->slot(k).fftSize(), t->fftSizeValue());
+    EXPECT_EQ(t->slot(k).maxDelay, 220);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TumbraRate,
@@ -93,10 +100,10 @@ TEST(TumbraObject, RateChangeWithinOneLengthKeepsState) {
   float* io[2] = {silence, silence};
   t->processReplacing(io, io, 64);  // runs the pending reload
   ASSERT_EQ(t->reloadPending(), 0);
-  const double* spectrumBefore = t->buffers().impulseSpectrum[0].get();
+  const double* spectrumBefore = t->slot(0).impulseSpectrum();
   t->setSampleRate(48000.0f);
   EXPECT_EQ(t->reloadPending(), 0);
-  EXPECT_EQ(t->buffers().impulseSpectrum[0].get(), spectrumBefore);
+  EXPECT_EQ(t->slot(0).impulseSpectrum(), spectrumBefore);
   EXPECT_EQ(t->getSampleRate(), 48000.0f);
 }
 
@@ -108,6 +115,7 @@ TEST(TumbraObject, LengthChangeReallocatesAndRequestsReload) {
   t->setSampleRate(96000.0f);
   EXPECT_EQ(t->fftSizeValue(), 4096);
   EXPECT_EQ(t->buffers().fftSize, 4096);
+  for (int k = 0; k < kTumbraSlots; ++k) EXPECT_EQ(t->slot(k).fftSize(), 4096);
   EXPECT_EQ(t->reloadPending(), 1);
   t->processReplacing(io, io, 64);
   t->setSampleRate(44100.0f);
