@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr ToneInstance kInstances[] = {
     {"OrangeRawVintage", 5e-10, 33000, 25000},
     {"OrangeModern", 3e-10, 33000, 25000},
 };
+
+void PrintTo(const ToneInstance& k, std::ostream* os) { *os << k.name; }
 
 constexpr double kC2 = 2.2e-8, kC3 = 2.2e-8, kC4 = 3e-9;
 constexpr double kR1 = 47000, kR2 = 250000, kR3 = 1000000, kR4 = 25000, kR7 = 1000000;
