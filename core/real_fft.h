@@ -1,0 +1,59 @@
+// Fixed-length real FFTs of the cabinet convolution: 2048 and 4096 points.
+//
+// Packed real spectrum (N doubles, H = N/2), forward kernel e^{+i 2 pi k n/N}:
+//   P[k]     = sum_n x[n] cos(2 pi k n / N)   k = 0..H      (real parts)
+//   P[H + k] = sum_n x[n] sin(2 pi k n / N)   k = 1..H-1    (imaginary parts)
+// Bin k is P[k] + i P[H + k]; the imaginary parts are the negatives of the
+// usual e^{-i} convention. The bin-by-bin complex product of two spectra is
+// the spectrum of the two blocks' circular convolution.
+//
+// Scaling: inverse is unscaled, inverse(forward(x)) = N x; rescale()
+// multiplies by exactly 1/N afterwards. Units are whatever the samples carry.
+//
+// Buffers: every pointer addresses N doubles. Input and output of a transform
+// must be different buffers (neither may alias the other); the input is left
+// unchanged. Non-finite values are not checked and spread into the output.
+//
+// Threads: forward and inverse of one object share its scratch buffer, so one
+// object must never run two transforms at the same time; separate objects
+// are independent. Transforms allocate nothing and call no trig function, so
+// they are safe on the audio thread. Construction allocates and may throw
+// std::bad_alloc, releasing whatever it had already obtained.
+#pragma once
+
+#include "core/fft_array.h"
+
+template <int Log2N>
+class FixedRealFft {
+  static_assert(Log2N >= 4, "the passes assume at least 16 points");
+
+ public:
+  static constexpr int kLog2Size = Log2N;
+  static constexpr int kSize = 1 << Log2N;
+
+  FixedRealFft();
+  FixedRealFft(const FixedRealFft&) = delete;
+  FixedRealFft& operator=(const FixedRealFft&) = delete;
+  FixedRealFft(FixedRealFft&&) noexcept = default;
+  FixedRealFft& operator=(FixedRealFft&&) noexcept = default;
+
+  // input: N samples; output: N doubles of packed spectrum.
+  void forward(const double* input, double* output);
+  // spectrum: N doubles of packed spectrum; output: N samples, times N.
+  void inverse(const double* spectrum, double* output);
+  // buffer *= 1/N in place.
+  void rescale(double* buffer) const;
+
+ private:
+  // Declared in this order so that destruction releases the cosine table,
+  // then the bit-reverse table, then the work buffer.
+  FftArray<double> work_;        // N doubles, scratch of one transform
+  FftArray<int> bitReverse_;     // N/4 entries: i reversed over log2 N - 2 bits
+  FftArray<double> cosine_;      // N/4 entries: cos(i * 2 pi / N)
+};
+
+extern template class FixedRealFft<11>;
+extern template class FixedRealFft<12>;
+
+using RealFft2048 = FixedRealFft<11>;
+using RealFft4096 = FixedRealFft<12>;
