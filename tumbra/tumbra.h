@@ -11,7 +11,10 @@
 #include "core/relaxed.h"
 #include "platform/win32/windows_stub.h"
 #include "tumbra/tumbra_buffers.h"
+#include "tumbra/tumbra_editor_link.h"
 #include "tumbra/tumbra_program.h"
+
+class CFileSelector;
 
 inline constexpr VstInt32 kTumbraNumParams = 84;
 inline constexpr int kTumbraLinks = 3;
@@ -39,6 +42,10 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   void initPrograms();
   void reloadImpulses();
   void loadImpulse(int slot, const char* path);
+
+  // The editor's side of parameter changes and slot actions; null until the
+  // editor attaches itself (set before the host starts its threads).
+  void attachEditor(TumbraEditorLink* link) { editorLink = link; }
 
   // The transform length N for a rate: 4096 above 50 kHz, else 2048.
   static int fftSizeFor(double rate);
@@ -101,6 +108,7 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   CabSlot slots[kTumbraSlots];
 
   HWND hostWindow = nullptr;
+  TumbraEditorLink* editorLink = nullptr;
 
   // Hand-over between host threads and the audio thread:
   // - Scalar settings (targets, switches, the slots' settings) are atomics;
@@ -133,6 +141,18 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
 
  private:
   static int initialBlockLength(int fftSize);
+  // Slot actions, solo, link, latency and the editor sync commands
+  // (tumbra_actions.cpp); k is the slot 1..6, pair 0..2.
+  void loadButton(int k, float v);
+  void storeChosenFile(int k, const char* path, const CFileSelector& selector);
+  void menuChoice(int k);
+  void stepCab(int k, bool forward, float v);
+  void soloChanged(int k, float v);
+  void latencyChanged(float v);
+  void linkChanged(int pair, float v);
+  void syncCabMenu(float slotValue);
+  void resetCabMenu(float slotValue);
+  void syncAllCabMenus();
   // The block and frame loop; caller holds stateMutex.
   void processFrames(float** inputs, float** outputs, VstInt32 sampleFrames);
   void runBlockStep();

@@ -1,6 +1,12 @@
 #include <cstring>
+#include <mutex>
+#include <string>
 
+#include "core/bounded_text.h"
 #include "tumbra/tumbra.h"
+#include "tumbra/tumbra_parameter_index.h"
+
+namespace tp = tumbra_param;
 
 void Tumbra::initPrograms() {
   for (TumbraProgram& p : programs) {
@@ -16,17 +22,48 @@ void Tumbra::initPrograms() {
   }
 }
 
-// Minimal program application until the full parameter set lands: keeps the
-// object's latency, reload and power state consistent with the record.
+// The order is part of how stored projects sound: files are loaded before
+// the enable states are applied, and links come last so that they override
+// the stored enable state of both slots of a pair. The final latency
+// leaves a reload request for the next processReplacing call.
 void Tumbra::setProgram(VstInt32 index) {
   if (index < 0 || index >= kNumPrograms) return;
+  // The whole change is one step for the audio thread, which outputs
+  // silence meanwhile instead of a half-applied program.
+  std::lock_guard<std::recursive_mutex> state(stateMutex);
   curProgram = index;
   const TumbraProgram& p = programs[index];
-  latencyValue = p.latency;
+  auto applyGroup = [this](VstInt32 first, const float* values) {
+    for (int k = 0; k < kTumbraSlots; ++k) setParameter(first + k, values[k]);
+  };
+
+  setParameter(tp::kLatency, p.latency);
   setSampleRate(sampleRate);
   reloadImpulses();
-  outputLevel = p.output;
-  powerValue = p.onOff;
-  powerOn = p.onOff >= 0.5f ? 1 : 0;
-  reloadFlag = 1;
+  applyGroup(tp::kVolume, p.volume);
+  applyGroup(tp::kSolo, p.solo);
+  applyGroup(tp::kChannel, p.channel);
+  applyGroup(tp::kPhase, p.phase);
+  applyGroup(tp::kPan, p.pan);
+  applyGroup(tp::kHighPass, p.freqHighPass);
+  applyGroup(tp::kLowPass, p.freqLowPass);
+  applyGroup(tp::kDelay, p.delay);
+  setParameter(tp::kOutput, p.output);
+  setParameter(tp::kOnOff, p.onOff);
+  setParameter(tp::kSyncAllCabMenus, 0.0f);
+  for (int k = 0; k < kTumbraSlots; ++k) {
+    // Texts of a record from a host are read only within their fields.
+    const std::size_t nameChars = boundedLength(p.fileName[k], kTumbraFileField);
+    if (nameChars >= 3) {
+      std::string path(p.folder[k], boundedLength(p.folder[k], kTumbraFolderField));
+      path.append(p.fileName[k], nameChars);
+      loadImpulse(k + 1, path.c_str());
+      setParameter(tp::kSyncCabMenu, static_cast<float>(k + 1));
+    } else {
+      setParameter(tp::kResetCabMenu, static_cast<float>(k + 1));
+    }
+  }
+  applyGroup(tp::kBypass, p.bypass);
+  for (int pair = 0; pair < kTumbraLinks; ++pair) setParameter(tp::kLink + pair, p.link[pair]);
+  setParameter(tp::kLatency, p.latency);
 }
