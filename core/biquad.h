@@ -2,6 +2,8 @@
 // low-pass designs (bilinear transform with prewarping).
 #pragma once
 
+#include <cmath>
+
 // Converts Hz to radians per second in every filter design of the family.
 // Deliberately not 2*pi (6.283185307...): it is about 1.23 ppm larger, and
 // the plug-ins' responses are defined with this value.
@@ -20,8 +22,14 @@ struct Biquad {
   double cutoff = 0;      // Hz of the last high-/low-pass design (cache key)
 
   // The difference equation on one sample; coefficients as they stand.
+  // A non-finite result (a NaN or infinite input, or a blown-up design)
+  // restarts the section from silence instead of poisoning it for good.
   double step(double x) {
     const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) * norm;
+    if (!std::isfinite(y)) {
+      x1 = x2 = y1 = y2 = 0.0;
+      return 0.0;
+    }
     x2 = x1;
     x1 = x;
     y2 = y1;

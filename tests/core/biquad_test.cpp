@@ -134,4 +134,22 @@ TEST(Biquad, NaNCutoffRedesignsEveryCall) {
   EXPECT_EQ(r.cutoff, 1000);  // a NaN key never matches, so 1000 was designed
 }
 
+TEST(Biquad, NonFiniteInputDoesNotPoisonTheSection) {
+  for (double bad : {NAN, INFINITY, -INFINITY}) {
+    Biquad r{};
+    double x = 0.5;
+    BiquadLowPass::process(1000, 0.7, 44100, r, &x);
+    x = bad;
+    BiquadLowPass::process(1000, 0.7, 44100, r, &x);
+    EXPECT_EQ(x, 0.0);
+    Biquad fresh{};
+    for (int n = 0; n < 100; ++n) {
+      double a = std::sin(0.01 * n), b = a;
+      BiquadLowPass::process(1000, 0.7, 44100, r, &a);
+      BiquadLowPass::process(1000, 0.7, 44100, fresh, &b);
+      ASSERT_EQ(a, b) << "sample " << n;
+    }
+  }
+}
+
 }  // namespace
