@@ -23,6 +23,11 @@ class AEffEditor {
   virtual bool isOpen() const { return systemWindow != nullptr; }
   virtual void idle() {}
   virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
+  // Private requests of this family's hosts (see editor_extension.h); 0 when
+  // the request is not known.
+  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+    return 0;
+  }
 
   AudioEffect* getEffect() const { return effect; }
 

@@ -168,6 +168,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getVstVersion();
     case effSetBypass:
       return setBypass(value != 0) ? 1 : 0;
+    case effVendorSpecific:
+      return vendorSpecific(index, value, ptr, opt);
     case effSetEditKnobMode:
       return editor && editor->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0;
     default:

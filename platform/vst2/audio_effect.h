@@ -102,6 +102,11 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 getTailSize() { return 0; }
   virtual VstInt32 getVstVersion() { return kVstVersion; }
   virtual bool setBypass(bool /*onOff*/) { return false; }
+  // Effects that answer requests of their own call this for the rest: the
+  // editor gets what the effect does not know.
+  virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    return editor ? editor->vendorSpecific(index, value, ptr, opt) : 0;
+  }
 
   bool isSynth() const { return (cEffect.flags & effFlagsIsSynth) != 0; }
 

@@ -1,0 +1,21 @@
+// Everything an editor builds with, in one include.
+#pragma once
+
+#include "platform/gui/aeff_gui_editor.h"
+#include "platform/gui/c_anim_knob.h"
+#include "platform/gui/c_bitmap.h"
+#include "platform/gui/c_control.h"
+#include "platform/gui/c_control_listener.h"
+#include "platform/gui/c_drag_container.h"
+#include "platform/gui/c_draw_context.h"
+#include "platform/gui/c_frame.h"
+#include "platform/gui/c_kick_button.h"
+#include "platform/gui/c_on_off_button.h"
+#include "platform/gui/c_option_menu.h"
+#include "platform/gui/c_param_display.h"
+#include "platform/gui/c_switch.h"
+#include "platform/gui/c_text_label.h"
+#include "platform/gui/c_view.h"
+#include "platform/gui/font_table.h"
+#include "platform/gui/knob_mode.h"
+#include "platform/gui/popup_list.h"

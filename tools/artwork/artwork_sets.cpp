@@ -1,0 +1,12 @@
+#include "tools/artwork/artwork_sets.h"
+
+namespace art {
+
+const std::vector<ArtworkSet>& artworkSets() {
+  static const std::vector<ArtworkSet> sets = {
+      fixtureArtwork(),
+  };
+  return sets;
+}
+
+}  // namespace art
