@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "tumbra/tumbra.h"
+#include "tumbra/tumbra_fp_guard.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void Tumbra::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     writeSilence(outputs, sampleFrames);
     return;
   }
+  const ScopedFlushDenormals flushDenormals;
   if (reloadFlag) {
     // A load on a host thread holds the loader; the request then waits for
     // the next call with B and the blocks unchanged.
