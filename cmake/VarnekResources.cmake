@@ -5,7 +5,9 @@ include_guard(GLOBAL)
 # varnek_embed_resources(TARGET <lib> [PNGS <id>=<file> ...] [BITMAPS <id>=<file> ...])
 # Turns the files (PNG-encoded, also the bitmaps) into a generated source
 # with their bytes and the table that findResource (platform/gui/
-# resource_lookup.h) answers from, and adds it to that one target. Files may
+# resource_lookup.h) answers from, and adds it to that one target (for a
+# static library: to each target that links it, such as the plug-in's
+# shared library and its tests; link one such library per target). Files may
 # be outputs of the build (e.g. of varnek_generate_artwork); relative paths
 # are taken from the calling folder.
 function(varnek_embed_resources)
@@ -34,7 +36,15 @@ function(varnek_embed_resources)
     DEPENDS ${files} ${script}
     COMMENT "Embedding the images of ${R_TARGET}"
     VERBATIM)
-  target_sources(${R_TARGET} PRIVATE ${out})
+  # A static library would archive the table where no link looks for it
+  # (the toolkit's weak default wins); so it is compiled into each target
+  # that links the static library instead.
+  get_target_property(type ${R_TARGET} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_sources(${R_TARGET} INTERFACE ${out})
+  else()
+    target_sources(${R_TARGET} PRIVATE ${out})
+  endif()
 endfunction()
 
 # varnek_generate_artwork(SET <name> OUTPUT_DIR <dir> FILES <file> ...)

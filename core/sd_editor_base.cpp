@@ -5,6 +5,8 @@
 
 SDEditorBase::SDEditorBase(AudioEffect* effect, VstInt32 bound)
     : AEffGUIEditor(effect), tagBound(bound), controls_(bound >= 0 ? static_cast<std::size_t>(bound) + 1 : 0) {
+  // Linear from the start: many hosts never send the knob-mode request.
+  setGlobalKnobMode(kLinearMode);
   background = new CBitmap(kBackgroundId);
   rect.top = 0;
   rect.left = 0;

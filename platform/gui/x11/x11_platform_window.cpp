@@ -178,7 +178,7 @@ class X11PlatformWindow final : public PlatformWindow {
       image_ = makeImage(display_, pa.visual, pa.depth, size.width(), size.height());
       XMapWindow(display_, window_);
       XSync(display_, False);
-      ok = !creationFailed && image_ && pa.c_class == TrueColor;
+      ok = !creationFailed && image_ && pa.visual->c_class == TrueColor;
     }
     XSetErrorHandler(previous);
     return ok;
