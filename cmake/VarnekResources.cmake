@@ -42,6 +42,10 @@ function(varnek_embed_resources)
   get_target_property(type ${R_TARGET} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
     target_sources(${R_TARGET} INTERFACE ${out})
+    # Consumers in other folders see the file as generated, but only a
+    # target here makes the rule that writes it.
+    add_custom_target(${R_TARGET}_resources DEPENDS ${out})
+    add_dependencies(${R_TARGET} ${R_TARGET}_resources)
   else()
     target_sources(${R_TARGET} PRIVATE ${out})
   endif()
