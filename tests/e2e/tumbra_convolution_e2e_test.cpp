@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -74,8 +75,10 @@ TEST_P(TumbraE2eConvolution, PresetImpulseConvolvesTheInput) {
     h[0] = 0.8f;
   }
   const std::string folder = "/tmp/";
-  const std::string name = "tumbra_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(c.blockLength) +
-                           "_" + std::to_string(c.fftSize) + ".wav";
+  char nameText[64];
+  std::snprintf(nameText, sizeof nameText, "tumbra_e2e_%d_%d_%d.wav", static_cast<int>(::getpid()), c.blockLength,
+                c.fftSize);
+  const std::string name = nameText;
   AudioBuffer wav(1, h.size(), c.rate);
   wav.channels[0] = h;
   std::string error;
@@ -168,8 +171,10 @@ INSTANTIATE_TEST_SUITE_P(BlocksAndRates, TumbraE2eConvolution,
                                            E2eCase{96000.0f, 4096, 0.6f, 256, 0.05f},
                                            E2eCase{96000.0f, 4096, 1.0f, 512, 0.5f}),
                          [](const auto& info) {
-                           return "B" + std::to_string(info.param.blockLength) + "_N" +
-                                  std::to_string(info.param.fftSize);
+                           char label[32];
+                           std::snprintf(label, sizeof label, "B%d_N%d", info.param.blockLength,
+                                         info.param.fftSize);
+                           return std::string(label);
                          });
 
 }  // namespace
