@@ -65,3 +65,7 @@ XSession::~XSession() {
     waitpid(server_, nullptr, 0);
   }
 }
+
+// fontconfig keeps one configuration for the life of the process; the leak
+// checker of sanitizer builds would report it once at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
