@@ -92,5 +92,6 @@ void Tumbra::setSampleRate(float rate) {
 
 VstInt32 Tumbra::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   std::lock_guard<std::recursive_mutex> state(stateMutex);
+  std::lock_guard<std::recursive_mutex> records(programMutex);
   return ProgramBankEffect<TumbraProgram>::setChunk(data, byteSize, isPreset);
 }

@@ -132,6 +132,12 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   //   try_lock; when the loader is busy reloadFlag stays set for the next call.
   std::recursive_mutex stateMutex;
   std::recursive_mutex loaderMutex;
+  // Host threads only, never the audio thread: guards curProgram and the
+  // programs' parameter floats between host threads (setParameter on one,
+  // setProgram or setChunk on another). Order: stateMutex before
+  // programMutex; a thread holding programMutex alone never waits for
+  // stateMutex.
+  std::recursive_mutex programMutex;
   std::atomic<unsigned> skippedCalls_{0};
 
   RealFft2048 audioFft2048;

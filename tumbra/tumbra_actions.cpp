@@ -218,18 +218,20 @@ void Tumbra::soloChanged(int k, float v) {
 }
 
 void Tumbra::latencyChanged(float v) {
-  TumbraProgram& p = programs[curProgram];
-  if (!editorLink) {
-    p.latency = v;
-    latencyValue = v;
-  } else {
-    static constexpr float kStored[] = {0.0f, 0.3f, 0.6f, 1.0f};
-    static constexpr float kSamples[] = {64.0f, 128.0f, 256.0f, 512.0f};
-    const int i = editorLink->updateLatencyDisplay(v);
-    if (i >= 0 && i <= 3) {
-      p.latency = kStored[i];
-      latencyValue = kStored[i];
-      latencySamples = kSamples[i];
+  static constexpr float kStored[] = {0.0f, 0.3f, 0.6f, 1.0f};
+  static constexpr float kSamples[] = {64.0f, 128.0f, 256.0f, 512.0f};
+  // Without an editor the value is kept as received.
+  constexpr int kNoEditor = -2;
+  const int entry = editorLink ? editorLink->updateLatencyDisplay(v) : kNoEditor;
+  {
+    std::lock_guard<std::recursive_mutex> records(programMutex);
+    if (entry == kNoEditor) {
+      programs[curProgram].latency = v;
+      latencyValue = v;
+    } else if (entry >= 0 && entry <= 3) {
+      programs[curProgram].latency = kStored[entry];
+      latencyValue = kStored[entry];
+      latencySamples = kSamples[entry];
     }
   }
   // Requested after the value is stored, so that a reload already running

@@ -65,49 +65,58 @@ constexpr const char* kGroupNames[] = {
 void Tumbra::setParameter(VstInt32 index, float value) {
   using tp::inGroup;
   const float v = storable(value);
-  TumbraProgram& p = programs[curProgram];
+  // The current record's field of a value parameter, written under
+  // programMutex alone (released before any wait for stateMutex).
+  auto storeScalar = [this](float TumbraProgram::*field, float x) {
+    std::lock_guard<std::recursive_mutex> records(programMutex);
+    programs[curProgram].*field = x;
+  };
+  auto record = [this](float (TumbraProgram::*field)[kTumbraSlots], int k, float x) {
+    std::lock_guard<std::recursive_mutex> records(programMutex);
+    (programs[curProgram].*field)[k] = x;
+  };
   if (inGroup(index, tp::kPhase)) {
     const int k = index - tp::kPhase;
-    p.phase[k] = v;
+    record(&TumbraProgram::phase, k, v);
     phaseValue[k] = v;
     slots[k].setPhase(v);
   } else if (inGroup(index, tp::kVolume)) {
     const int k = index - tp::kVolume;
-    p.volume[k] = v;
+    record(&TumbraProgram::volume, k, v);
     volumeTarget[k] = v;
   } else if (inGroup(index, tp::kPan)) {
     const int k = index - tp::kPan;
-    p.pan[k] = v;
+    record(&TumbraProgram::pan, k, v);
     panTarget[k] = v;
   } else if (inGroup(index, tp::kLoad)) {
     loadButton(index - tp::kLoad + 1, value);
   } else if (inGroup(index, tp::kHighPass)) {
     const int k = index - tp::kHighPass;
-    p.freqHighPass[k] = v;
+    record(&TumbraProgram::freqHighPass, k, v);
     highPassValue[k] = v;
     slots[k].setHighPass(v);
   } else if (inGroup(index, tp::kLowPass)) {
     const int k = index - tp::kLowPass;
-    p.freqLowPass[k] = v;
+    record(&TumbraProgram::freqLowPass, k, v);
     lowPassValue[k] = v;
     slots[k].setLowPass(v);
   } else if (inGroup(index, tp::kBypass)) {
     const int k = index - tp::kBypass;
-    p.bypass[k] = v;
+    record(&TumbraProgram::bypass, k, v);
     bypassValue[k] = v;
     // Disabling clears the slot's buffers, which the audio thread uses.
     std::lock_guard<std::recursive_mutex> state(stateMutex);
     slots[k].setEnabled(v);
   } else if (inGroup(index, tp::kDelay)) {
     const int k = index - tp::kDelay;
-    p.delay[k] = v;
+    record(&TumbraProgram::delay, k, v);
     delayValue[k] = v;
     slots[k].setDelay(v);
   } else if (index == tp::kOutput) {
-    p.output = v;
+    storeScalar(&TumbraProgram::output, v);
     outputLevel = v;
   } else if (index == tp::kOnOff) {
-    p.onOff = v;
+    storeScalar(&TumbraProgram::onOff, v);
     powerValue = v;
     powerOn = v >= 0.5f ? 1 : 0;
   } else if (inGroup(index, tp::kFileMenu)) {
@@ -118,7 +127,7 @@ void Tumbra::setParameter(VstInt32 index, float value) {
     stepCab(index - tp::kNext + 1, true, value);
   } else if (inGroup(index, tp::kChannel)) {
     const int k = index - tp::kChannel;
-    p.channel[k] = v;
+    record(&TumbraProgram::channel, k, v);
     channelValue[k] = v;
     const bool right = v >= 0.5f;
     leftSource[k] = right ? 0 : 1;
@@ -126,14 +135,17 @@ void Tumbra::setParameter(VstInt32 index, float value) {
     slots[k].channel.store(right ? CabChannel::Right : CabChannel::Left, std::memory_order_relaxed);
   } else if (inGroup(index, tp::kSolo)) {
     const int k = index - tp::kSolo;
-    p.solo[k] = v;
+    record(&TumbraProgram::solo, k, v);
     soloValue[k] = v;
     soloChanged(k + 1, v);
   } else if (index == tp::kLatency) {
     latencyChanged(v);
   } else if (index >= tp::kLink && index < tp::kLink + kTumbraLinks) {
     const int pair = index - tp::kLink;
-    p.link[pair] = v;
+    {
+      std::lock_guard<std::recursive_mutex> records(programMutex);
+      programs[curProgram].link[pair] = v;
+    }
     linkValue[pair] = v;
     linkChanged(pair, v);
   } else if (index == tp::kSyncCabMenu) {

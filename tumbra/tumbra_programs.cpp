@@ -31,6 +31,7 @@ void Tumbra::setProgram(VstInt32 index) {
   // The whole change is one step for the audio thread, which outputs
   // silence meanwhile instead of a half-applied program.
   std::lock_guard<std::recursive_mutex> state(stateMutex);
+  std::lock_guard<std::recursive_mutex> records(programMutex);
   curProgram = index;
   const TumbraProgram& p = programs[index];
   auto applyGroup = [this](VstInt32 first, const float* values) {
