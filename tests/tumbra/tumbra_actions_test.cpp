@@ -26,7 +26,8 @@ class CabFolder {
   CabFolder() {
     dir_ = std::filesystem::temp_directory_path() / ("tumbra_actions_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    ActionProbe reference;
+    auto referenceOwner = std::make_unique<ActionProbe>();
+    ActionProbe& reference = *referenceOwner;
     int seed = 1;
     for (const char* name : {"a.wav", "b.wav", "c.wav", "cab one.wav"}) {
       EXPECT_TRUE(tumbra_test::writeFloatWav(path(name), tumbra_test::testImpulse(200 + 100 * seed, seed), 44100));

@@ -3,6 +3,8 @@
 // setChunk with records naming impulse files. The output stays finite and
 // bounded. Built and run under ThreadSanitizer in CI.
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,7 +36,9 @@ TEST(TumbraAutomationThreaded, RandomSweepsProgramChangesAndChunksWhileAudioRuns
     impulseL1 = std::max(impulseL1, sum);
   }
 
-  tumbra_fake::ActionProbe t;
+  auto tOwner = std::make_unique<tumbra_fake::ActionProbe>();
+
+  tumbra_fake::ActionProbe& t = *tOwner;
   // The load buttons run the dialog on the automation thread: cancelled.
   tumbra_fake::ScriptedDialog dialog(nullptr);
 

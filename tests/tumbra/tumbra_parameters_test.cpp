@@ -44,7 +44,8 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.index; }
 class TumbraParameterName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(TumbraParameterName, IsTheTablesName) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   EXPECT_EQ(nameOf(t, GetParam().index), GetParam().name);
 }
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{7777, ""}));
 
 TEST(TumbraParameterLabel, IsEmptyForEveryIndex) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   for (VstInt32 i = -1; i <= 84; ++i) {
     char buf[16] = "junk";
     t.getParameterLabel(i, buf);
@@ -84,7 +86,8 @@ void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.index << "=" << 
 class TumbraParameterDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(TumbraParameterDisplay, ShowsTheText) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   t.setParameter(GetParam().index, GetParam().value);
   EXPECT_EQ(displayOf(t, GetParam().index), GetParam().text) << GetParam().index << " = " << GetParam().value;
 }
@@ -118,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{66, 0.0f, ""}, DisplayCase{82, 1.0f, ""}, DisplayCase{84, 1.0f, ""}, DisplayCase{-3, 1.0f, ""}));
 
 TEST(TumbraParameterDisplay, LatencyTextFollowsTheBlockLengthInUse) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   float silence[64] = {};
   float* io[2] = {silence, silence};
   EXPECT_EQ(displayOf(t, 80), " 1.5 ms");  // 64 samples at 44100 Hz
@@ -130,7 +134,8 @@ TEST(TumbraParameterDisplay, LatencyTextFollowsTheBlockLengthInUse) {
 // Values far outside 0..1 keep their mappings; the texts never pass the
 // interface's 8 characters and the integer conversions stay defined.
 TEST(TumbraParameterDisplay, HugeValuesGiveBoundedTexts) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   for (float v : {1e30f, -1e30f, 123456.0f, -98765.0f}) {
     for (VstInt32 i = 0; i < 84; ++i) {
       if (i >= 18 && i <= 23) continue;  // the load buttons open the dialog
@@ -146,7 +151,8 @@ TEST(TumbraParameterDisplay, HugeValuesGiveBoundedTexts) {
 // --- values read back ---------------------------------------------------------
 
 TEST(TumbraParameterValue, ValueParametersReadBackWhatWasSet) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   for (VstInt32 i = 0; i < 84; ++i) {
     const bool action = (i >= 18 && i <= 23) || (i >= 50 && i <= 67);
     if (action || i == 80) continue;
@@ -159,7 +165,8 @@ TEST(TumbraParameterValue, ValueParametersReadBackWhatWasSet) {
 }
 
 TEST(TumbraParameterValue, ActionsAndUnknownIndicesReadZero) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   for (VstInt32 i : {18, 23, 50, 55, 56, 60, 67, 84, -1, 7777, 8888, 9999}) {
     if (i < 18 || i > 23) t.setParameter(i, 1.0f);
     EXPECT_EQ(t.getParameter(i), 0.0f) << i;
@@ -169,7 +176,8 @@ TEST(TumbraParameterValue, ActionsAndUnknownIndicesReadZero) {
 // A NaN or infinite value is stored and applied as 0, so nothing smoothed
 // is poisoned and the mix stays finite.
 TEST(TumbraParameterValue, NonFiniteValuesCountAsZero) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   t.setParameter(36, 1.0f);
   for (VstInt32 i : {0, 6, 12, 24, 30, 42, 48, 68, 74, 81}) {
     for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
@@ -216,7 +224,8 @@ void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.index << "=" << c
 class TumbraParameterEffect : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(TumbraParameterEffect, SetsTheSlot) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   const EffectCase c = GetParam();
   t.setParameter(c.index, c.value);
   const int k = c.index >= 68 ? (c.index - 68) % 6 : c.index % 6;
@@ -244,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TumbraParameterEffect, DisablingClearsTheSlotAtOnce) {
   const std::string path = tumbra_test::tempDir() + "tumbra_param_disable_" + std::to_string(::getpid()) + ".wav";
   ASSERT_TRUE(tumbra_test::writeFloatWav(path, tumbra_test::testImpulse(300, 9), 44100));
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   std::vector<float> in = tumbra_test::noise(1024, 5, 0.5f), out(1024);
   float* ins[2] = {in.data(), in.data()};
   float* outs[2] = {out.data(), out.data()};
@@ -262,7 +272,8 @@ TEST(TumbraParameterEffect, DisablingClearsTheSlotAtOnce) {
 }
 
 TEST(TumbraParameterEffect, OnOffPassesTheInputThroughWhenOff) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   float in[64], l[64], r[64];
   for (int i = 0; i < 64; ++i) in[i] = 0.01f * static_cast<float>(i);
   float* ins[2] = {in, in};
@@ -278,7 +289,8 @@ TEST(TumbraParameterEffect, OnOffPassesTheInputThroughWhenOff) {
 // Every value parameter is written into the current program at once, so a
 // chunk taken at any moment holds the live settings.
 TEST(TumbraParameterValue, ValuesLandInTheCurrentRecord) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   t.setParameter(2, 1.0f);
   t.setParameter(45, 0.25f);
   t.setParameter(48, 0.75f);

@@ -60,7 +60,8 @@ std::vector<unsigned char> initRecord() {
 }
 
 TEST(TumbraProgramRecord, FreshBankIsTheInitRecordTenTimesByteForByte) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   const std::vector<unsigned char> bank = chunkOf(t, false);
   ASSERT_EQ(bank.size(), 68200u);
   const std::vector<unsigned char> init = initRecord();
@@ -80,7 +81,8 @@ TEST(TumbraProgramRecord, EveryParameterHasItsOffset) {
   const Block blocks[] = {{0, 6580, 6},  {6, 6604, 6},  {12, 6628, 6}, {24, 6652, 6}, {30, 6676, 6},
                           {36, 6700, 6}, {42, 6724, 6}, {68, 6748, 6}, {74, 6772, 6}, {48, 6796, 1},
                           {80, 6800, 1}, {49, 6804, 1}, {81, 6808, 3}};
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   auto valueFor = [](VstInt32 index) { return 0.001f * static_cast<float>(index + 1); };
   for (const Block& b : blocks)
     for (int i = 0; i < b.count; ++i) t.setParameter(b.firstIndex + i, valueFor(b.firstIndex + i));
@@ -91,7 +93,8 @@ TEST(TumbraProgramRecord, EveryParameterHasItsOffset) {
 }
 
 TEST(TumbraProgramRecord, TextAndIndexFieldsHaveTheirOffsets) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   t.setSlotFile(1, "/first/", "one.wav");
   t.setSlotFile(6, "/sixth/", "six.wav");
   t.current().menuIndex[0] = 0x01020304;
@@ -122,7 +125,8 @@ class TumbraProgramChange : public ::testing::Test {
     for (int i = 0; i < 2; ++i) {
       const std::string name = "ir" + std::to_string(i) + ".wav";
       ASSERT_TRUE(tumbra_test::writeFloatWav(folder + name, tumbra_test::testImpulse(256 + 128 * i, 40 + i), 44100));
-      ActionProbe reference;
+      auto referenceOwner = std::make_unique<ActionProbe>();
+      ActionProbe& reference = *referenceOwner;
       reference.loadImpulse(1, (folder + name).c_str());
       spectra.push_back(reference.spectrumOf(1));
     }
@@ -145,12 +149,15 @@ class TumbraProgramChange : public ::testing::Test {
 };
 
 TEST_F(TumbraProgramChange, PresetRestoresPhaseAndSoloIntoTheCurrentProgram) {
-  ActionProbe source;
+  auto sourceOwner = std::make_unique<ActionProbe>();
+  ActionProbe& source = *sourceOwner;
   source.setParameter(2, 1.0f);
   source.setParameter(75, 1.0f);
   std::vector<unsigned char> preset = chunkOf(source, true);
 
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+
+  ActionProbe& t = *tOwner;
   t.setProgram(4);
   ASSERT_EQ(t.setChunk(preset.data(), static_cast<VstInt32>(preset.size()), true), 1);
   EXPECT_EQ(t.currentProgram(), 4);
@@ -168,7 +175,8 @@ TEST_F(TumbraProgramChange, PresetRestoresPhaseAndSoloIntoTheCurrentProgram) {
 // Files are read at the change (twice) and again by the next audio call;
 // the editor hears of each load, and of slots without a file.
 TEST_F(TumbraProgramChange, LoadsEachFileTwiceNowAndOnceMoreAtTheNextCall) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   FakeEditor editor;
   t.attachEditor(&editor);
   std::vector<unsigned char> preset = presetWith(t, 3, 0);
@@ -190,7 +198,8 @@ TEST_F(TumbraProgramChange, LoadsEachFileTwiceNowAndOnceMoreAtTheNextCall) {
 }
 
 TEST_F(TumbraProgramChange, LinkOverridesTheStoredEnableState) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   std::vector<unsigned char> preset = presetWith(t, 1, 1);
   putFloat(preset, 6700 + 4 * 0, 0.0f);  // Bypass cab1 and cab2 stored off
   putFloat(preset, 6700 + 4 * 1, 0.0f);
@@ -207,7 +216,8 @@ TEST_F(TumbraProgramChange, LinkOverridesTheStoredEnableState) {
 }
 
 TEST_F(TumbraProgramChange, ASlotWithoutAFileKeepsItsSpectrum) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   std::vector<unsigned char> preset = presetWith(t, 5, 0);
   ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
   ASSERT_EQ(t.spectrumOf(5), spectra[0]);
@@ -217,7 +227,8 @@ TEST_F(TumbraProgramChange, ASlotWithoutAFileKeepsItsSpectrum) {
 }
 
 TEST_F(TumbraProgramChange, ValuesOutsideTheRangeGoThroughTheSameMappings) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   std::vector<unsigned char> preset = chunkOf(t, true);
   putFloat(preset, 6724, 5.0f);                                       // Delay1: limited to the line
   putFloat(preset, 6604, 2.0f);                                       // Volume1 doubles
@@ -234,7 +245,8 @@ TEST_F(TumbraProgramChange, ValuesOutsideTheRangeGoThroughTheSameMappings) {
 // no terminator, are accepted by size and applied without reading outside
 // a field (AddressSanitizer in CI).
 TEST(TumbraProgramChunk, ArbitraryRecordsAreAppliedSafely) {
-  ActionProbe t;
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
   FakeEditor editor;
   editor.windowOpen = false;
   t.attachEditor(&editor);
