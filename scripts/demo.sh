@@ -19,6 +19,20 @@ echo "== What a host sees of Tumbra"
 "$HOST" info "$TUMBRA"
 
 echo "== Rendering the test phrase through Tumbra"
-"$HOST" render "$TUMBRA" --out "$OUT/tumbra_demo.wav"
-echo "Wrote $OUT/tumbra_demo.wav"
-echo "Note: the Init program switches every slot off and no impulse is loaded, so this output is silence."
+# A generated cabinet impulse (decaying, low-passed noise) in its own folder.
+IR_DIR="$OUT/impulses"
+mkdir -p "$IR_DIR"
+sox -n -r 44100 -b 32 -e floating-point "$IR_DIR/demo_cab.wav" \
+  synth 0.03 whitenoise lowpass 4000 fade q 0 0.03 0.029
+# A preset that names the impulse in slot 1 and switches the slot on, written
+# into the Init record as a DAW stores it: folder at byte 25, file name at
+# 6169, "Bypass cab1" (the slot's on switch) at 6700 as the float 1.0.
+"$HOST" render "$TUMBRA" --out "$OUT/tumbra_init.wav" --save-bank-chunk "$OUT/tumbra_init_bank.bin" >/dev/null
+PRESET="$OUT/tumbra_demo_preset.bin"
+head -c 6820 "$OUT/tumbra_init_bank.bin" >"$PRESET"
+put_bytes() { dd of="$PRESET" bs=1 seek="$1" conv=notrunc status=none; }
+printf '%s' "$IR_DIR/" | put_bytes 25
+printf '%s' "demo_cab.wav" | put_bytes 6169
+printf '\x00\x00\x80\x3f' | put_bytes 6700
+"$HOST" render "$TUMBRA" --preset-chunk "$PRESET" --out "$OUT/tumbra_demo.wav"
+echo "Wrote $OUT/tumbra_demo.wav (slot 1 playing $IR_DIR/demo_cab.wav, restored from a preset chunk)"
