@@ -80,7 +80,7 @@ TEST_F(VsthostCli, RejectsBadInvocationsWithAMessage) {
        "does not resample"},
       {"output not writable", {"render", gain, "--out", dir.file("no/such/dir/out.wav")}, 1,
        "cannot write audio file"},
-      {"editor", {"editor", gain, "--png", dir.file("e.png")}, 1, "not available"},
+      {"editor without one", {"editor", gain, "--png", dir.file("e.png")}, 1, "has no editor"},
   };
   for (const auto& c : cases) {
     const auto result = runVsthost(c.args);
