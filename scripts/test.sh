@@ -38,8 +38,12 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite "$BUILD-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=address,undefined -DVARNEK_BENCH=OFF
+# The leak checker's thread scan trips over the dynamic TLS that X11 and font
+# libraries leave behind in a process that opened a window, so TLS is not
+# scanned; fontconfig's lifetime cache is not ours to free.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$BUILD-asan" --output-on-failure -j "$JOBS" -LE no_sanitizer
+  LSAN_OPTIONS="use_tls=0:suppressions=$ROOT/tests/lsan.supp" \
+  ctest --test-dir "$BUILD-asan" --output-on-failure -j "$JOBS"
 
 echo "== ThreadSanitizer (threaded tests)"
 run_suite "$BUILD-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=thread -DVARNEK_BENCH=OFF
