@@ -19,15 +19,16 @@ echo "== What a host sees of Tumbra"
 "$HOST" info "$TUMBRA"
 
 echo "== Rendering the test phrase through Tumbra"
-# A generated cabinet impulse (decaying, low-passed noise) in its own folder.
+# The project's own synthetic cabinet impulse (damped resonances with a
+# roll-off), in its own folder.
 IR_DIR="$OUT/impulses"
 mkdir -p "$IR_DIR"
-sox -n -r 44100 -b 32 -e floating-point "$IR_DIR/demo_cab.wav" \
-  synth 0.03 whitenoise lowpass 4000 fade q 0 0.03 0.029
+"$BUILD/bin/tumbra_impulse_gen" "$IR_DIR/demo_cab.wav"
 # A preset that names the impulse in slot 1 and switches the slot on, written
 # into the Init record as a DAW stores it: folder at byte 25, file name at
 # 6169, "Bypass cab1" (the slot's on switch) at 6700 as the float 1.0.
 "$HOST" render "$TUMBRA" --out "$OUT/tumbra_init.wav" --save-bank-chunk "$OUT/tumbra_init_bank.bin" >/dev/null
+echo "With the Init program every slot is off: $OUT/tumbra_init.wav is silence."
 PRESET="$OUT/tumbra_demo_preset.bin"
 head -c 6820 "$OUT/tumbra_init_bank.bin" >"$PRESET"
 put_bytes() { dd of="$PRESET" bs=1 seek="$1" conv=notrunc status=none; }
