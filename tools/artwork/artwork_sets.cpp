@@ -5,6 +5,7 @@ namespace art {
 const std::vector<ArtworkSet>& artworkSets() {
   static const std::vector<ArtworkSet> sets = {
       fixtureArtwork(),
+      tumbraArtwork(),
   };
   return sets;
 }
