@@ -23,82 +23,159 @@ inline void store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
 inline Pair swapped(Pair v) { return __builtin_shufflevector(v, v, 1, 0); }
 inline Pair lows(Pair a, Pair b) { return __builtin_shufflevector(a, b, 0, 2); }
 inline Pair highs(Pair a, Pair b) { return __builtin_shufflevector(a, b, 1, 3); }
+inline Pair splat(double v) { return Pair{v, v}; }
 
-// Decimation in time. After the first pass every group of four holds the
-// 4-point spectrum (packed) of the input samples b, b + N/4, b + N/2,
-// b + 3N/4; neighbouring groups are the even and odd halves of the next
-// longer sub-sequence, so each later pass merges pairs of packed spectra.
-//
-// Groups i and i + N/8 start at the neighbouring samples b and b + 1 (b is
-// even), so they are computed together from pairs of adjacent samples.
+// Memory access for one bin (double) or two neighbouring bins (Pair), so
+// each butterfly is written once for both. "Down" accesses address bins
+// that run downwards from p: p[0] for the first lane, p[-1] for the second.
+template <typename V>
+struct Bins;
+
+template <>
+struct Bins<double> {
+  static double get(const double* p) { return *p; }
+  static double getDown(const double* p) { return *p; }
+  static void put(double* p, double v) { *p = v; }
+  static void putDown(double* p, double v) { *p = v; }
+  static double table(const double* t, int i, int) { return t[i]; }
+};
+
+template <>
+struct Bins<Pair> {
+  static Pair get(const double* p) { return load(p); }
+  static Pair getDown(const double* p) { return swapped(load(p - 1)); }
+  static void put(double* p, Pair v) { store(p, v); }
+  static void putDown(double* p, Pair v) { store(p - 1, swapped(v)); }
+  static Pair table(const double* t, int i, int step) { return Pair{t[i], t[i + step]}; }
+};
+
+// cos and sin of 2 pi j / L for the bins j (and j + 1), from the table of
+// cos(2 pi i / N): entries j N/L and (L/4 - j) N/L.
+template <int N, int L, typename V>
+struct Twiddle {
+  V c, s;
+  Twiddle(const double* cosine, int j)
+      : c(Bins<V>::table(cosine, j * (N / L), N / L)),
+        s(Bins<V>::table(cosine, (L / 4 - j) * (N / L), -(N / L))) {}
+};
+
+// Twiddles of bins j, j + 1 for the passes L/2 and L.
+template <int N, int L>
+struct TwoTwiddles {
+  Twiddle<N, L / 2, Pair> half;
+  Twiddle<N, L, Pair> full;
+  TwoTwiddles(const double* cosine, int j) : half(cosine, j), full(cosine, j) {}
+};
+
+// Decimation in time. The first sweep does the first three passes for
+// pairs of 16-point blocks at once: the radix-4 pass reading the input
+// through the bit-reverse table, the 8-point pass and the merge into
+// 16-point spectra. Block p (p < N/32) starts at the even sample b and its
+// partner block p + N/32 at b + 1, so each vector lane carries one block and
+// the passes run without shuffles until the results are stored.
 template <int N>
-void forwardRadix4(const double* __restrict x, const int* __restrict bitReverse,
-                   double* __restrict w) {
-  constexpr int Q = N / 4;
-  for (int i = 0; i < N / 8; ++i) {
-    const int b = bitReverse[i];
-    const Pair a0 = load(x + b), a1 = load(x + b + Q);
-    const Pair a2 = load(x + b + 2 * Q), a3 = load(x + b + 3 * Q);
-    const Pair e = a0 + a2, f = a1 + a3;
-    const Pair g0 = e + f, g1 = a0 - a2, g2 = e - f, g3 = a1 - a3;
-    store(w + 4 * i, lows(g0, g1));
-    store(w + 4 * i + 2, lows(g2, g3));
-    store(w + 4 * i + N / 2, highs(g0, g1));
-    store(w + 4 * i + N / 2 + 2, highs(g2, g3));
-  }
-}
-
-// Merges pairs of 4-point spectra; the only twiddle is e^{+i pi/4}.
-template <int N>
-void forwardEight(const double* __restrict w, double* __restrict o) {
-  for (int i = 0; i < N; i += 8) {
-    const double* g = w + i;
-    double* z = o + i;
-    const double d = kSqrtHalf * (g[5] - g[7]);
-    const double s = kSqrtHalf * (g[5] + g[7]);
-    z[0] = g[0] + g[4];
-    z[4] = g[0] - g[4];
-    z[2] = g[2];
-    z[6] = g[6];
-    z[1] = g[1] + d;
-    z[3] = g[1] - d;
-    z[5] = g[3] + s;
-    z[7] = s - g[3];
-  }
-}
-
-// Runs body(k, base) for the bin pairs k = 2, 4, ..., L/4 - 2 of every
-// block. Short blocks (L <= 128) loop over bins outside, so the twiddles of
-// a pair stay in registers across all blocks; long blocks loop over blocks
-// outside, so the eight streams of a block run contiguously.
-template <int N, int L, typename Body>
-inline __attribute__((always_inline)) void sweep(const Body& body) {
-  if constexpr (L <= 128) {
-    for (int k = 2; k < L / 4; k += 2) {
-      for (int base = 0; base < N; base += L) body(k, base);
+void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse,
+                    const double* __restrict cosine, double* __restrict w) {
+  constexpr int S = N / 16;
+  const Pair h = splat(kSqrtHalf);
+  const Pair c1 = splat(cosine[S]), c2 = splat(cosine[2 * S]), c3 = splat(cosine[3 * S]);
+  for (int p = 0; p < N / 32; ++p) {
+    const double* in = x + bitReverse[4 * p];
+    // Groups 4p .. 4p + 3 start at samples b, b + N/8, b + N/16, b + 3N/16.
+    Pair g[16];
+    constexpr int start[4] = {0, 2, 1, 3};
+    for (int t = 0; t < 4; ++t) {
+      const double* q = in + start[t] * S;
+      const Pair a0 = load(q), a1 = load(q + 4 * S), a2 = load(q + 8 * S), a3 = load(q + 12 * S);
+      const Pair e = a0 + a2, f = a1 + a3;
+      g[4 * t] = e + f;
+      g[4 * t + 1] = a0 - a2;
+      g[4 * t + 2] = e - f;
+      g[4 * t + 3] = a1 - a3;
     }
-  } else {
-    for (int base = 0; base < N; base += L) {
-      for (int k = 2; k < L / 4; k += 2) body(k, base);
+    // 8-point pass: the only twiddle is e^{+i pi/4}.
+    Pair u[16];
+    for (int i = 0; i < 16; i += 8) {
+      const Pair* v = g + i;
+      Pair* z = u + i;
+      const Pair d = h * (v[5] - v[7]);
+      const Pair s = h * (v[5] + v[7]);
+      z[0] = v[0] + v[4];
+      z[4] = v[0] - v[4];
+      z[2] = v[2];
+      z[6] = v[6];
+      z[1] = v[1] + d;
+      z[3] = v[1] - d;
+      z[5] = v[3] + s;
+      z[7] = s - v[3];
+    }
+    // 16-point merge, as forwardCombine below with L = 16.
+    const Pair* e = u;
+    const Pair* o = u + 8;
+    Pair z[16];
+    z[0] = e[0] + o[0];
+    z[8] = e[0] - o[0];
+    z[4] = e[4];
+    z[12] = o[4];
+    const auto bin = [&](int k, Pair c, Pair s) {
+      const Pair tr = c * o[k] - s * o[4 + k];
+      const Pair ti = s * o[k] + c * o[4 + k];
+      z[k] = e[k] + tr;
+      z[8 + k] = e[4 + k] + ti;
+      z[8 - k] = e[k] - tr;
+      z[16 - k] = ti - e[4 + k];
+    };
+    bin(1, c1, c3);
+    bin(2, c2, c2);
+    bin(3, c3, c1);
+    double* lo = w + 16 * p;
+    double* hi = lo + N / 2;
+    for (int i = 0; i < 16; i += 2) {
+      store(lo + i, lows(z[i], z[i + 1]));
+      store(hi + i, highs(z[i], z[i + 1]));
     }
   }
 }
 
-// Merges the packed spectra E (first half of each block of L) and O (second
-// half) into the packed spectrum of length L: Z[k] = E[k] + W^k O[k] and
-// Z[L/2 - k] = conj(E[k] - W^k O[k]) with W = e^{+2 pi i / L}. cos and sin of
-// 2 pi k / L are table entries k N/L and (L/4 - k) N/L.
-//
-// Bins 0, 1 and L/4 go one by one, the rest in pairs (k, k + 1), which keeps
-// the pairs' loads aligned.
+// Runs body(twiddles(j), base) for the bins j = first, first + 2, ... < end
+// of every block of L. Bins are the outer loop, so a bin's twiddles are
+// read once and stay in registers across all blocks; the blocks' streams
+// all sit in the first-level cache.
+template <int N, int L, typename Twiddles, typename Body>
+inline __attribute__((always_inline)) void sweep(int first, int end, const Twiddles& twiddles,
+                                                 const Body& body) {
+  for (int j = first; j < end; j += 2) {
+    const auto w = twiddles(j);
+    for (int base = 0; base < N; base += L) body(j, w, base);
+  }
+}
+
+// One merge pass: the packed spectra E (first half of each block of L) and
+// O (second half) become the packed spectrum of length L:
+// Z[k] = E[k] + W^k O[k] and Z[L/2 - k] = conj(E[k] - W^k O[k]) with
+// W = e^{+2 pi i / L}.
+template <typename V>
+inline __attribute__((always_inline)) void mergeBin(const double* e, const double* o, double* z,
+                                                    int half, int quarter, int k, V c, V s) {
+  using B = Bins<V>;
+  const V orr = B::get(o + k), oi = B::get(o + quarter + k);
+  const V tr = c * orr - s * oi;
+  const V ti = s * orr + c * oi;
+  const V er = B::get(e + k), ei = B::get(e + quarter + k);
+  B::put(z + k, er + tr);
+  B::put(z + half + k, ei + ti);
+  B::putDown(z + half - k, er - tr);
+  B::putDown(z + 2 * half - k, ti - ei);
+}
+
+// Bins 0 and L/4 are real-only; bin 1 goes alone and the rest in pairs
+// (k, k + 1) with k even, which keeps the pairs' loads aligned.
 template <int N, int L>
 void forwardCombine(const double* __restrict cosine, const double* __restrict src,
                     double* __restrict dst) {
   constexpr int half = L / 2;
   constexpr int quarter = L / 4;
-  constexpr int stride = N / L;
-  const double c1 = cosine[stride];
-  const double s1 = cosine[(quarter - 1) * stride];
+  const Twiddle<N, L, double> w1(cosine, 1);
   for (int base = 0; base < N; base += L) {
     const double* e = src + base;
     const double* o = e + half;
@@ -107,41 +184,116 @@ void forwardCombine(const double* __restrict cosine, const double* __restrict sr
     z[half] = e[0] - o[0];
     z[quarter] = e[quarter];
     z[half + quarter] = o[quarter];
-    const double tr = c1 * o[1] - s1 * o[quarter + 1];
-    const double ti = s1 * o[1] + c1 * o[quarter + 1];
-    z[1] = e[1] + tr;
-    z[half + 1] = e[quarter + 1] + ti;
-    z[half - 1] = e[1] - tr;
-    z[L - 1] = ti - e[quarter + 1];
+    mergeBin(e, o, z, half, quarter, 1, w1.c, w1.s);
   }
-  const auto pair = [&](int k, int base) {
-    const Pair c = {cosine[k * stride], cosine[(k + 1) * stride]};
-    const Pair s = {cosine[(quarter - k) * stride], cosine[(quarter - k - 1) * stride]};
-    const double* e = src + base;
-    const double* o = e + half;
-    double* z = dst + base;
-    const Pair orr = load(o + k), oi = load(o + quarter + k);
-    const Pair tr = c * orr - s * oi;
-    const Pair ti = s * orr + c * oi;
-    const Pair er = load(e + k), ei = load(e + quarter + k);
-    store(z + k, er + tr);
-    store(z + half + k, ei + ti);
-    store(z + half - k - 1, swapped(er - tr));
-    store(z + L - k - 1, swapped(ti - ei));
-  };
-  sweep<N, L>(pair);
+  sweep<N, L>(
+      2, quarter, [&](int k) { return Twiddle<N, L, Pair>(cosine, k); },
+      [&](int k, const Twiddle<N, L, Pair>& w, int base) {
+        mergeBin(src + base, src + base + half, dst + base, half, quarter, k, w.c, w.s);
+      });
 }
 
-// Exact inverse of forwardCombine up to a factor 2: splits Z of length L
-// into 2E and 2O.
+// Two merge passes in one sweep: four packed spectra A, B, C, D of length
+// L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and those
+// the spectrum of length L, with exactly the operations of two
+// forwardCombine passes. Bin j of the quarters yields bins j and L/4 - j of
+// E and O, and those yield bins j, L/2 - j, L/4 - j and L/4 + j of the
+// result, so each group of bins is closed and E, O stay in registers.
+// cos and sin of bin L/4 - j are sin and cos of bin j.
+template <int L, typename V>
+inline __attribute__((always_inline)) void forwardTwoLevelBin(const double* src, double* z, int j,
+                                                             V c2, V s2, V c, V s) {
+  using B = Bins<V>;
+  constexpr int M = L / 4;  // quarter length
+  constexpr int m = L / 8;  // where a quarter's imaginary parts start
+  const double* a = src;
+  const double* b = src + M;
+  const double* cc = src + 2 * M;
+  const double* d = src + 3 * M;
+  // Pass L/2: E[j], E[L/4 - j] (as f) and O[j], O[L/4 - j] (as g).
+  const V br = B::get(b + j), bi = B::get(b + m + j);
+  const V tr = c2 * br - s2 * bi;
+  const V ti = s2 * br + c2 * bi;
+  const V ar = B::get(a + j), ai = B::get(a + m + j);
+  const V er = ar + tr, ei = ai + ti, fr = ar - tr, fi = ti - ai;
+  const V dr = B::get(d + j), di = B::get(d + m + j);
+  const V ur = c2 * dr - s2 * di;
+  const V ui = s2 * dr + c2 * di;
+  const V cr = B::get(cc + j), ci = B::get(cc + m + j);
+  const V pr = cr + ur, pi = ci + ui, gr = cr - ur, gi = ui - ci;
+  // Pass L, bin j.
+  const V xr = c * pr - s * pi;
+  const V xi = s * pr + c * pi;
+  B::put(z + j, er + xr);
+  B::put(z + L / 2 + j, ei + xi);
+  B::putDown(z + L / 2 - j, er - xr);
+  B::putDown(z + L - j, xi - ei);
+  // Pass L, bin L/4 - j.
+  const V yr = s * gr - c * gi;
+  const V yi = c * gr + s * gi;
+  B::putDown(z + L / 4 - j, fr + yr);
+  B::putDown(z + L / 2 + L / 4 - j, fi + yi);
+  B::put(z + L / 4 + j, fr - yr);
+  B::put(z + L / 2 + L / 4 + j, yi - fi);
+}
+
+template <int N, int L>
+void forwardCombineTwo(const double* __restrict cosine, const double* __restrict src,
+                       double* __restrict dst) {
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  const double h = cosine[N / 8];  // cos = sin of bin L/8 of pass L
+  const Twiddle<N, L / 2, double> v1(cosine, 1);
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
+    const double* a = src + base;
+    double* z = dst + base;
+    // Bin 0: all real. E[L/4] and O[L/4] are real too.
+    const double e0 = a[0] + a[M], eq = a[0] - a[M];
+    const double o0 = a[2 * M] + a[3 * M], oq = a[2 * M] - a[3 * M];
+    z[0] = e0 + o0;
+    z[L / 2] = e0 - o0;
+    z[L / 4] = eq;
+    z[L / 2 + L / 4] = oq;
+    // Bin L/8: the quarters' last real bins give E[L/8] and O[L/8].
+    const double er = a[m], ei = a[M + m], pr = a[2 * M + m], pi = a[3 * M + m];
+    const double xr = h * pr - h * pi;
+    const double xi = h * pr + h * pi;
+    z[m] = er + xr;
+    z[L / 2 + m] = ei + xi;
+    z[L / 2 - m] = er - xr;
+    z[L - m] = xi - ei;
+    forwardTwoLevelBin<L>(a, z, 1, v1.c, v1.s, w1.c, w1.s);
+  }
+  sweep<N, L>(
+      2, m, [&](int j) { return TwoTwiddles<N, L>(cosine, j); },
+      [&](int j, const TwoTwiddles<N, L>& w, int base) {
+        forwardTwoLevelBin<L>(src + base, dst + base, j, w.half.c, w.half.s, w.full.c, w.full.s);
+      });
+}
+
+// Inverse of one merge pass up to a factor 2: splits Z of length L into 2E
+// and 2O.
+template <typename V>
+inline __attribute__((always_inline)) void splitBin(const double* z, double* e, double* o, int half,
+                                                    int quarter, int k, V c, V s) {
+  using B = Bins<V>;
+  const V ar = B::get(z + k), ai = B::get(z + half + k);
+  const V br = B::getDown(z + half - k), bi = B::getDown(z + 2 * half - k);
+  B::put(e + k, ar + br);
+  B::put(e + quarter + k, ai - bi);
+  const V tr = ar - br;
+  const V ti = ai + bi;
+  B::put(o + k, c * tr + s * ti);
+  B::put(o + quarter + k, c * ti - s * tr);
+}
+
 template <int N, int L>
 void inverseSplit(const double* __restrict cosine, const double* __restrict src,
                   double* __restrict dst) {
   constexpr int half = L / 2;
   constexpr int quarter = L / 4;
-  constexpr int stride = N / L;
-  const double c1 = cosine[stride];
-  const double s1 = cosine[(quarter - 1) * stride];
+  const Twiddle<N, L, double> w1(cosine, 1);
   for (int base = 0; base < N; base += L) {
     const double* z = src + base;
     double* e = dst + base;
@@ -150,84 +302,192 @@ void inverseSplit(const double* __restrict cosine, const double* __restrict src,
     o[0] = z[0] - z[half];
     e[quarter] = 2.0 * z[quarter];
     o[quarter] = 2.0 * z[half + quarter];
-    const double ar = z[1], ai = z[half + 1];
-    const double br = z[half - 1], bi = z[L - 1];
-    e[1] = ar + br;
-    e[quarter + 1] = ai - bi;
-    const double tr = ar - br;
-    const double ti = ai + bi;
-    o[1] = c1 * tr + s1 * ti;
-    o[quarter + 1] = c1 * ti - s1 * tr;
+    splitBin(z, e, o, half, quarter, 1, w1.c, w1.s);
   }
-  const auto pair = [&](int k, int base) {
-    const Pair c = {cosine[k * stride], cosine[(k + 1) * stride]};
-    const Pair s = {cosine[(quarter - k) * stride], cosine[(quarter - k - 1) * stride]};
+  sweep<N, L>(
+      2, quarter, [&](int k) { return Twiddle<N, L, Pair>(cosine, k); },
+      [&](int k, const Twiddle<N, L, Pair>& w, int base) {
+        splitBin(src + base, dst + base, dst + base + half, half, quarter, k, w.c, w.s);
+      });
+}
+
+// Two splits in one sweep, the mirror image of forwardCombineTwo.
+template <int L, typename V>
+inline __attribute__((always_inline)) void inverseTwoLevelBin(const double* z, double* dst, int j,
+                                                             V c2, V s2, V c, V s) {
+  using B = Bins<V>;
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  // Split L, bin j: E[j] and O[j].
+  const V ar = B::get(z + j), ai = B::get(z + L / 2 + j);
+  const V br = B::getDown(z + L / 2 - j), bi = B::getDown(z + L - j);
+  const V er = ar + br, ei = ai - bi;
+  const V tr = ar - br, ti = ai + bi;
+  const V pr = c * tr + s * ti, pi = c * ti - s * tr;
+  // Split L, bin L/4 - j: E[L/4 - j] (as f) and O[L/4 - j] (as g).
+  const V qr = B::getDown(z + L / 4 - j), qi = B::getDown(z + L / 2 + L / 4 - j);
+  const V rr = B::get(z + L / 4 + j), ri = B::get(z + L / 2 + L / 4 + j);
+  const V fr = qr + rr, fi = qi - ri;
+  const V ur = qr - rr, ui = qi + ri;
+  const V gr = s * ur + c * ui, gi = s * ui - c * ur;
+  // Split L/2 of E into A, B and of O into C, D, bin j.
+  double* a = dst;
+  double* b = dst + M;
+  double* cc = dst + 2 * M;
+  double* d = dst + 3 * M;
+  B::put(a + j, er + fr);
+  B::put(a + m + j, ei - fi);
+  const V t1 = er - fr, u1 = ei + fi;
+  B::put(b + j, c2 * t1 + s2 * u1);
+  B::put(b + m + j, c2 * u1 - s2 * t1);
+  B::put(cc + j, pr + gr);
+  B::put(cc + m + j, pi - gi);
+  const V t2 = pr - gr, u2 = pi + gi;
+  B::put(d + j, c2 * t2 + s2 * u2);
+  B::put(d + m + j, c2 * u2 - s2 * t2);
+}
+
+template <int N, int L>
+void inverseSplitTwo(const double* __restrict cosine, const double* __restrict src,
+                     double* __restrict dst) {
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  const double h = cosine[N / 8];
+  const Twiddle<N, L / 2, double> v1(cosine, 1);
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
     const double* z = src + base;
-    double* e = dst + base;
-    double* o = e + half;
-    const Pair ar = load(z + k), ai = load(z + half + k);
-    const Pair br = swapped(load(z + half - k - 1)), bi = swapped(load(z + L - k - 1));
-    store(e + k, ar + br);
-    store(e + quarter + k, ai - bi);
-    const Pair tr = ar - br;
-    const Pair ti = ai + bi;
-    store(o + k, c * tr + s * ti);
-    store(o + quarter + k, c * ti - s * tr);
-  };
-  sweep<N, L>(pair);
+    double* a = dst + base;
+    // Bin 0 and the real-only bins L/4 of E and O.
+    const double e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
+    const double eq = 2.0 * z[L / 4], oq = 2.0 * z[L / 2 + L / 4];
+    a[0] = e0 + eq;
+    a[M] = e0 - eq;
+    a[2 * M] = o0 + oq;
+    a[3 * M] = o0 - oq;
+    // Bin L/8 of E and O gives the quarters' last real bins.
+    const double ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
+    const double tr = ar - br, ti = ai + bi;
+    a[m] = 2.0 * (ar + br);
+    a[M + m] = 2.0 * (ai - bi);
+    a[2 * M + m] = 2.0 * (h * tr + h * ti);
+    a[3 * M + m] = 2.0 * (h * ti - h * tr);
+    inverseTwoLevelBin<L>(z, a, 1, v1.c, v1.s, w1.c, w1.s);
+  }
+  sweep<N, L>(
+      2, m, [&](int j) { return TwoTwiddles<N, L>(cosine, j); },
+      [&](int j, const TwoTwiddles<N, L>& w, int base) {
+        inverseTwoLevelBin<L>(src + base, dst + base, j, w.half.c, w.half.s, w.full.c, w.full.s);
+      });
 }
 
+// The last three inverse passes for pairs of 16-point blocks, one block per
+// lane: the split of 16-point spectra, the inverse 8-point pass and the
+// inverse radix-4 pass, which writes each group of four straight to its
+// bit-reversed sample positions b, b + N/4, b + N/2, b + 3N/4.
 template <int N>
-void inverseEight(const double* __restrict z, double* __restrict w) {
-  for (int i = 0; i < N; i += 8) {
-    const double* g = z + i;
-    double* o = w + i;
-    const double tr = g[1] - g[3];
-    const double ti = g[5] + g[7];
-    o[0] = g[0] + g[4];
-    o[4] = g[0] - g[4];
-    o[2] = 2.0 * g[2];
-    o[6] = 2.0 * g[6];
-    o[1] = g[1] + g[3];
-    o[3] = g[5] - g[7];
-    o[5] = kSqrtHalf * (tr + ti);
-    o[7] = kSqrtHalf * (ti - tr);
+void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse,
+                    const double* __restrict cosine, double* __restrict y) {
+  constexpr int S = N / 16;
+  const Pair h = splat(kSqrtHalf);
+  const Pair two = splat(2.0);
+  const Pair c1 = splat(cosine[S]), c2 = splat(cosine[2 * S]), c3 = splat(cosine[3 * S]);
+  for (int p = 0; p < N / 32; ++p) {
+    const double* lo = w + 16 * p;
+    const double* hi = lo + N / 2;
+    Pair z[16];
+    for (int i = 0; i < 16; i += 2) {
+      const Pair l = load(lo + i), r = load(hi + i);
+      z[i] = lows(l, r);
+      z[i + 1] = highs(l, r);
+    }
+    // Split of the 16-point spectra, as inverseSplit with L = 16.
+    Pair u[16];
+    Pair* e = u;
+    Pair* o = u + 8;
+    e[0] = z[0] + z[8];
+    o[0] = z[0] - z[8];
+    e[4] = two * z[4];
+    o[4] = two * z[12];
+    const auto bin = [&](int k, Pair c, Pair s) {
+      const Pair ar = z[k], ai = z[8 + k], br = z[8 - k], bi = z[16 - k];
+      e[k] = ar + br;
+      e[4 + k] = ai - bi;
+      const Pair tr = ar - br;
+      const Pair ti = ai + bi;
+      o[k] = c * tr + s * ti;
+      o[4 + k] = c * ti - s * tr;
+    };
+    bin(1, c1, c3);
+    bin(2, c2, c2);
+    bin(3, c3, c1);
+    // Inverse 8-point pass.
+    Pair g[16];
+    for (int i = 0; i < 16; i += 8) {
+      const Pair* v = u + i;
+      Pair* t = g + i;
+      const Pair tr = v[1] - v[3];
+      const Pair ti = v[5] + v[7];
+      t[0] = v[0] + v[4];
+      t[4] = v[0] - v[4];
+      t[2] = two * v[2];
+      t[6] = two * v[6];
+      t[1] = v[1] + v[3];
+      t[3] = v[5] - v[7];
+      t[5] = h * (tr + ti);
+      t[7] = h * (ti - tr);
+    }
+    // Inverse radix-4 pass; groups 4p .. 4p + 3 start at b, b + N/8,
+    // b + N/16, b + 3N/16.
+    double* out = y + bitReverse[4 * p];
+    constexpr int start[4] = {0, 2, 1, 3};
+    for (int t = 0; t < 4; ++t) {
+      const Pair* v = g + 4 * t;
+      double* q = out + start[t] * S;
+      const Pair e4 = v[0] + v[2], f4 = v[0] - v[2];
+      const Pair r = two * v[1], m = two * v[3];
+      store(q, e4 + r);
+      store(q + 4 * S, f4 + m);
+      store(q + 8 * S, e4 - r);
+      store(q + 12 * S, f4 - m);
+    }
   }
 }
 
-// Inverse 4-point transforms, each written straight to its bit-reversed
-// sample positions, so no reordering step is needed. As in the forward
-// pass, groups i and i + N/8 fill adjacent samples and go together.
-template <int N>
-void inverseRadix4(const double* __restrict w, const int* __restrict bitReverse,
-                   double* __restrict y) {
-  constexpr int Q = N / 4;
-  const Pair two = {2.0, 2.0};
-  for (int i = 0; i < N / 8; ++i) {
-    const int b = bitReverse[i];
-    const Pair p01 = load(w + 4 * i), p23 = load(w + 4 * i + 2);
-    const Pair q01 = load(w + 4 * i + N / 2), q23 = load(w + 4 * i + N / 2 + 2);
-    const Pair g0 = lows(p01, q01), g1 = highs(p01, q01);
-    const Pair g2 = lows(p23, q23), g3 = highs(p23, q23);
-    const Pair e = g0 + g2, f = g0 - g2;
-    const Pair r = two * g1, m = two * g3;
-    store(y + b, e + r);
-    store(y + b + Q, f + m);
-    store(y + b + 2 * Q, e - r);
-    store(y + b + 3 * Q, f - m);
+// The merge passes after the first three, L = 32 .. N, taken two at a time
+// from the short end; an odd one out runs alone at L = N.
+constexpr int sweepsAfterSixteen(int log2n) { return (log2n - 4 + 1) / 2; }
+
+template <int N, int Log2L>
+void forwardSweep(const double* cosine, const double* src, double* dst) {
+  if constexpr ((1 << Log2L) == N) {
+    forwardCombine<N, N>(cosine, src, dst);
+  } else {
+    forwardCombineTwo<N, (2 << Log2L)>(cosine, src, dst);
+  }
+}
+
+template <int N, int Log2L>
+void inverseSweep(const double* cosine, const double* src, double* dst) {
+  if constexpr ((1 << Log2L) == N) {
+    inverseSplit<N, N>(cosine, src, dst);
+  } else {
+    inverseSplitTwo<N, (2 << Log2L)>(cosine, src, dst);
   }
 }
 
 template <int N, int... Step>
-void forwardCombineAll(const double* cosine, double*& src, double*& dst,
-                       std::integer_sequence<int, Step...>) {
-  ((forwardCombine<N, (16 << Step)>(cosine, src, dst), std::swap(src, dst)), ...);
+void forwardSweeps(const double* cosine, double*& src, double*& dst,
+                   std::integer_sequence<int, Step...>) {
+  ((forwardSweep<N, 5 + 2 * Step>(cosine, src, dst), std::swap(src, dst)), ...);
 }
 
-template <int N, int... Step>
-void inverseSplitAll(const double* cosine, const double*& src, double*& dst, double*& spare,
-                     std::integer_sequence<int, Step...>) {
-  ((inverseSplit<N, (N >> Step)>(cosine, src, dst), src = dst, std::swap(dst, spare)), ...);
+template <int N, int Log2N, int... Step>
+void inverseSweeps(const double* cosine, const double*& src, double*& dst, double*& spare,
+                   std::integer_sequence<int, Step...>) {
+  constexpr int last = sizeof...(Step) - 1;
+  ((inverseSweep<N, 5 + 2 * (last - Step)>(cosine, src, dst), src = dst, std::swap(dst, spare)),
+   ...);
 }
 
 }  // namespace
@@ -248,31 +508,29 @@ FixedRealFft<Log2N>::FixedRealFft() : work_(kSize), bitReverse_(kSize / 4), cosi
   }
 }
 
-// Log2N - 1 passes in all; the first pass's destination is chosen so that
-// the ping-pong between work buffer and output ends in the output.
+// The first sweep's destination is chosen so that the ping-pong between
+// work buffer and output ends in the output.
 template <int Log2N>
 void FixedRealFft<Log2N>::forward(const double* input, double* output) {
-  constexpr int passes = Log2N - 1;
-  double* dst = (passes % 2 == 1) ? output : work_.data();
-  double* src = (passes % 2 == 1) ? work_.data() : output;
-  forwardRadix4<kSize>(input, bitReverse_.data(), dst);
+  constexpr int sweeps = 1 + sweepsAfterSixteen(Log2N);
+  double* dst = (sweeps % 2 == 1) ? output : work_.data();
+  double* src = (sweeps % 2 == 1) ? work_.data() : output;
+  forwardSixteen<kSize>(input, bitReverse_.data(), cosine_.data(), dst);
   std::swap(src, dst);
-  forwardEight<kSize>(src, dst);
-  std::swap(src, dst);
-  forwardCombineAll<kSize>(cosine_.data(), src, dst, std::make_integer_sequence<int, Log2N - 3>{});
+  forwardSweeps<kSize>(cosine_.data(), src, dst,
+                       std::make_integer_sequence<int, sweepsAfterSixteen(Log2N)>{});
 }
 
 template <int Log2N>
 void FixedRealFft<Log2N>::inverse(const double* spectrum, double* output) {
-  constexpr int passes = Log2N - 1;
+  constexpr int sweeps = 1 + sweepsAfterSixteen(Log2N);
   // The first split reads the caller's spectrum and never writes it.
-  double* dst = (passes % 2 == 1) ? output : work_.data();
-  double* spare = (passes % 2 == 1) ? work_.data() : output;
+  double* dst = (sweeps % 2 == 1) ? output : work_.data();
+  double* spare = (sweeps % 2 == 1) ? work_.data() : output;
   const double* src = spectrum;
-  inverseSplitAll<kSize>(cosine_.data(), src, dst, spare,
-                         std::make_integer_sequence<int, Log2N - 3>{});
-  inverseEight<kSize>(src, dst);
-  inverseRadix4<kSize>(dst, bitReverse_.data(), spare);
+  inverseSweeps<kSize, Log2N>(cosine_.data(), src, dst, spare,
+                              std::make_integer_sequence<int, sweepsAfterSixteen(Log2N)>{});
+  inverseSixteen<kSize>(src, bitReverse_.data(), cosine_.data(), dst);
 }
 
 template <int Log2N>
