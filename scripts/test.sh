@@ -37,7 +37,10 @@ run_suite "$BUILD" -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-run_suite "$BUILD-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=address,undefined -DVARNEK_BENCH=OFF
+# Instrumented code makes g++'s flow warnings report false overflows, so the
+# sanitizer builds keep warnings but do not fail on them; the plain and clang
+# builds are the warning gate.
+run_suite "$BUILD-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=address,undefined -DVARNEK_BENCH=OFF -DVARNEK_WERROR=OFF
 # The leak checker's thread scan trips over the dynamic TLS that X11 and font
 # libraries leave behind in a process that opened a window, so TLS is not
 # scanned; fontconfig's lifetime cache is not ours to free.
@@ -46,7 +49,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$BUILD-asan" --output-on-failure -j "$JOBS"
 
 echo "== ThreadSanitizer (threaded tests)"
-run_suite "$BUILD-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=thread -DVARNEK_BENCH=OFF
+run_suite "$BUILD-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEK_SANITIZE=thread -DVARNEK_BENCH=OFF -DVARNEK_WERROR=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD-tsan" --output-on-failure -j "$JOBS" -R "Threaded|Concurren"
 
 echo "== clang build"
