@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "tumbra/tumbra_editor.h"
+
 namespace {
 
 const ShellIdentity kTumbraIdentity{"Varnek_Tumbra2", "Varnek_Tumb2", kVendorString, 2000};
@@ -48,6 +50,7 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
 
   hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
   resume();
+  new SDEditor(this);  // registers and attaches itself; the base deletes it
 }
 
 Tumbra::~Tumbra() {
