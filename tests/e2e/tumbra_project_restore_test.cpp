@@ -130,9 +130,12 @@ TEST_F(TumbraProject, ParametersLandAtTheirOffsets) {
     for (int i = 0; i < b.count; ++i) p->setParameter(b.firstIndex + i, valueFor(b.firstIndex + i));
   const std::vector<std::uint8_t> preset = p->getChunk(true);
   ASSERT_EQ(preset.size(), kRecord);
+  // With its editor present the effect stores Latency as the menu entry it
+  // quantises to: 0.162 is the first, 64 samples, stored as 0.
+  auto storedFor = [&](std::int32_t index) { return index == 80 ? 0.0f : valueFor(index); };
   for (const Block& b : blocks)
     for (int i = 0; i < b.count; ++i)
-      EXPECT_EQ(floatAt(preset, b.offset + 4 * i), valueFor(b.firstIndex + i)) << b.firstIndex + i;
+      EXPECT_EQ(floatAt(preset, b.offset + 4 * i), storedFor(b.firstIndex + i)) << b.firstIndex + i;
 }
 
 TEST_F(TumbraProject, ProgramNamingAFileSoundsAfterTheNextProcessCall) {

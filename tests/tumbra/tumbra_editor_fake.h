@@ -21,7 +21,9 @@ namespace tumbra_fake {
 
 class ActionProbe : public Tumbra {
  public:
-  ActionProbe() : Tumbra(tumbra_test::quietHost) {}
+  // Starts on the missing-editor path: tests that need an editor attach
+  // their fake, so the effect's calls can be seen one by one.
+  ActionProbe() : Tumbra(tumbra_test::quietHost) { attachEditor(nullptr); }
   int activeFlag(int k) const { return active[k]; }
   int linkedFlag(int pair) const { return linked[pair]; }
   float latencySamplesValue() const { return latencySamples; }
