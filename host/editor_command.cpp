@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/commands.h"
+#include "host/lib/binary_file.h"
 #include "host/lib/cli_options.h"
 #include "host/lib/editor_session.h"
 #include "platform/gui/host_support/command_input.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: vsthost editor LIB --png FILE [--set INDEX=VALUE ...] [--window]\n";
+constexpr const char* kUsage =
+    "usage: vsthost editor LIB --png FILE [--set INDEX=VALUE ...] [--preset-chunk FILE | --bank-chunk FILE]\n"
+    "                      [--window]\n";
 // How often the editor is idled in window mode (hosts idle at 20 to 60 Hz).
 constexpr auto kIdlePeriod = std::chrono::milliseconds(15);
 
@@ -26,6 +29,8 @@ struct EditorOptions {
   std::string library;
   std::string png;
   std::vector<ParameterAssignment> assignments;
+  std::string presetChunk;
+  std::string bankChunk;
   bool window = false;
 };
 
@@ -36,7 +41,7 @@ bool parseOptions(const CommandArgs& args, EditorOptions& options, std::string& 
       options.window = true;
       continue;
     }
-    if (arg == "--png" || arg == "--set") {
+    if (arg == "--png" || arg == "--set" || arg == "--preset-chunk" || arg == "--bank-chunk") {
       if (i + 1 >= args.size()) {
         problem = "option " + arg + " needs a value";
         return false;
@@ -44,6 +49,10 @@ bool parseOptions(const CommandArgs& args, EditorOptions& options, std::string& 
       const std::string& value = args[++i];
       if (arg == "--png") {
         options.png = value;
+      } else if (arg == "--preset-chunk") {
+        options.presetChunk = value;
+      } else if (arg == "--bank-chunk") {
+        options.bankChunk = value;
       } else {
         auto a = parseAssignment(value);
         if (!a) {
@@ -66,6 +75,8 @@ bool parseOptions(const CommandArgs& args, EditorOptions& options, std::string& 
   }
   if (options.library.empty()) problem = "no library given";
   else if (options.png.empty() && !options.window) problem = "--png FILE or --window is needed";
+  else if (!options.presetChunk.empty() && !options.bankChunk.empty())
+    problem = "give either --preset-chunk or --bank-chunk, not both";
   return problem.empty();
 }
 
@@ -129,9 +140,23 @@ int runEditorCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     return kExitUsage;
   }
   std::string error;
+  // The chunk is read before the plug-in is loaded, so a bad file never
+  // leaves it half set up.
+  std::vector<std::uint8_t> chunk;
+  const bool preset = !options.presetChunk.empty();
+  const std::string& chunkPath = preset ? options.presetChunk : options.bankChunk;
+  if (!chunkPath.empty() && !readBinaryFile(chunkPath, chunk, error)) {
+    err << "vsthost editor: " << error << '\n';
+    return kExitFailure;
+  }
   auto session = EditorSession::load(options.library, error);
   if (!session) {
     err << "vsthost editor: " << error << '\n';
+    return kExitFailure;
+  }
+  if (!chunkPath.empty() && !session->setChunk(chunk, preset)) {
+    err << "vsthost editor: the plug-in rejected the " << (preset ? "preset" : "bank") << " chunk " << chunkPath
+        << '\n';
     return kExitFailure;
   }
   for (const ParameterAssignment& a : options.assignments) session->setParameter(a.index, a.value);

@@ -37,3 +37,7 @@ printf '%s' "demo_cab.wav" | put_bytes 6169
 printf '\x00\x00\x80\x3f' | put_bytes 6700
 "$HOST" render "$TUMBRA" --preset-chunk "$PRESET" --out "$OUT/tumbra_demo.wav"
 echo "Wrote $OUT/tumbra_demo.wav (slot 1 playing $IR_DIR/demo_cab.wav, restored from a preset chunk)"
+
+echo "== Tumbra's editor showing that program"
+"$HOST" editor "$TUMBRA" --preset-chunk "$PRESET" --png "$OUT/tumbra_editor.png"
+echo "Wrote $OUT/tumbra_editor.png"

@@ -38,6 +38,11 @@ void EditorSession::setParameter(std::int32_t index, float value) {
   if (effect_->setParameter) effect_->setParameter(effect_, index, value);
 }
 
+bool EditorSession::setChunk(std::vector<std::uint8_t>& data, bool preset) {
+  if (data.empty()) return false;
+  return dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(data.size()), data.data()) == 1;
+}
+
 std::string EditorSession::effectName() const {
   char name[kVstMaxEffectNameLen + 1] = {0};
   effect_->dispatcher(effect_, effGetEffectName, 0, 0, name, 0.0f);

@@ -25,6 +25,8 @@ class EditorSession {
   EditorSession& operator=(const EditorSession&) = delete;
 
   void setParameter(std::int32_t index, float value);
+  // effSetChunk: true when the plug-in accepted the image.
+  bool setChunk(std::vector<std::uint8_t>& data, bool preset);
   std::string effectName() const;
 
   // effEditGetRect: false when the plug-in gives no rectangle.

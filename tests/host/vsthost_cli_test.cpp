@@ -81,6 +81,10 @@ TEST_F(VsthostCli, RejectsBadInvocationsWithAMessage) {
       {"output not writable", {"render", gain, "--out", dir.file("no/such/dir/out.wav")}, 1,
        "cannot write audio file"},
       {"editor without one", {"editor", gain, "--png", dir.file("e.png")}, 1, "has no editor"},
+      {"editor with both chunks", {"editor", gain, "--png", dir.file("e.png"), "--preset-chunk", badChunk,
+                                   "--bank-chunk", badChunk}, 2, "either --preset-chunk or --bank-chunk"},
+      {"editor with a missing chunk file", {"editor", gain, "--png", dir.file("e.png"), "--bank-chunk", missing}, 1,
+       "cannot open"},
   };
   for (const auto& c : cases) {
     const auto result = runVsthost(c.args);
