@@ -6,7 +6,6 @@ namespace {
 
 // Shared denominator of both designs; returns w^2 for the low-pass numerator.
 double designDenominator(double f, double q, double fs, Biquad& r) {
-  r.cutoff = f;
   const double w = std::tan(f * kFilterTwoPi / fs * 0.5);
   const double w2 = w * w;
   r.norm = 1.0 / (w2 + w / q + 1.0);
@@ -17,22 +16,32 @@ double designDenominator(double f, double q, double fs, Biquad& r) {
 
 }  // namespace
 
+void BiquadHighPass::designCoefficients(double f, double q, double fs, Biquad& r) {
+  designDenominator(f, q, fs, r);
+  r.b0 = 1.0;
+  r.b1 = -2.0;
+  r.b2 = 1.0;
+}
+
+void BiquadLowPass::designCoefficients(double f, double q, double fs, Biquad& r) {
+  const double w2 = designDenominator(f, q, fs, r);
+  r.b0 = w2;
+  r.b1 = 2.0 * w2;
+  r.b2 = w2;
+}
+
 void BiquadHighPass::process(double f, double q, double fs, Biquad& r, double* sample) {
   if (!(f == r.cutoff)) {
-    designDenominator(f, q, fs, r);
-    r.b0 = 1.0;
-    r.b1 = -2.0;
-    r.b2 = 1.0;
+    r.cutoff = f;
+    designCoefficients(f, q, fs, r);
   }
   *sample = r.step(*sample);
 }
 
 void BiquadLowPass::process(double f, double q, double fs, Biquad& r, double* sample) {
   if (!(f == r.cutoff)) {
-    const double w2 = designDenominator(f, q, fs, r);
-    r.b0 = w2;
-    r.b1 = 2.0 * w2;
-    r.b2 = w2;
+    r.cutoff = f;
+    designCoefficients(f, q, fs, r);
   }
   *sample = r.step(*sample);
 }

@@ -40,10 +40,15 @@ struct Biquad {
 
 // Per-sample designs: recompute only when f differs exactly from the cached
 // cut-off (a NaN always differs); Q and fs of later calls are then ignored.
+// designCoefficients writes norm, a1, a2, b0, b1, b2 for f, q and fs and
+// nothing else (histories and cached cut-off stay), for set-ups that run a
+// section with fixed coefficients.
 struct BiquadHighPass {
+  static void designCoefficients(double f, double q, double fs, Biquad& record);
   static void process(double f, double q, double fs, Biquad& record, double* sample);
 };
 
 struct BiquadLowPass {
+  static void designCoefficients(double f, double q, double fs, Biquad& record);
   static void process(double f, double q, double fs, Biquad& record, double* sample);
 };
