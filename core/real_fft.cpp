@@ -73,19 +73,75 @@ struct TwoTwiddles {
 // 16-point spectra. Block p (p < N/32) starts at the even sample b and its
 // partner block p + N/32 at b + 1, so each vector lane carries one block and
 // the passes run without shuffles until the results are stored.
+
+// cos(2 pi k / L) for k = 0 .. L/4, in both lanes.
+template <int N, int L>
+struct LaneTwiddles {
+  Pair c[L / 4 + 1];
+  explicit LaneTwiddles(const double* cosine) {
+    for (int k = 0; k < L / 4; ++k) c[k] = splat(cosine[k * (N / L)]);
+    c[L / 4] = splat(0.0);  // unused: bin L/4 has no twiddle
+  }
+};
+
+// One merge pass in lane form, the same operations as mergeBin.
+template <int N, int L>
+inline __attribute__((always_inline)) void laneMerge(const Pair* e, const Pair* o, Pair* z,
+                                                     const LaneTwiddles<N, L>& w) {
+  constexpr int half = L / 2, quarter = L / 4;
+  z[0] = e[0] + o[0];
+  z[half] = e[0] - o[0];
+  z[quarter] = e[quarter];
+  z[half + quarter] = o[quarter];
+  for (int k = 1; k < quarter; ++k) {
+    const Pair c = w.c[k], s = w.c[quarter - k];
+    const Pair tr = c * o[k] - s * o[quarter + k];
+    const Pair ti = s * o[k] + c * o[quarter + k];
+    z[k] = e[k] + tr;
+    z[half + k] = e[quarter + k] + ti;
+    z[half - k] = e[k] - tr;
+    z[L - k] = ti - e[quarter + k];
+  }
+}
+
+// One split in lane form, the same operations as splitBin.
+template <int N, int L>
+inline __attribute__((always_inline)) void laneSplit(const Pair* z, Pair* e, Pair* o,
+                                                     const LaneTwiddles<N, L>& w) {
+  constexpr int half = L / 2, quarter = L / 4;
+  const Pair two = splat(2.0);
+  e[0] = z[0] + z[half];
+  o[0] = z[0] - z[half];
+  e[quarter] = two * z[quarter];
+  o[quarter] = two * z[half + quarter];
+  for (int k = 1; k < quarter; ++k) {
+    const Pair c = w.c[k], s = w.c[quarter - k];
+    const Pair ar = z[k], ai = z[half + k], br = z[half - k], bi = z[L - k];
+    e[k] = ar + br;
+    e[quarter + k] = ai - bi;
+    const Pair tr = ar - br;
+    const Pair ti = ai + bi;
+    o[k] = c * tr + s * ti;
+    o[quarter + k] = c * ti - s * tr;
+  }
+}
+
+// Groups 4p .. 4p + 3 start at samples b, b + N/8, b + N/16, b + 3N/16:
+// offsets in steps of N/16, the group index reversed over two bits.
+constexpr int kGroupStart[4] = {0, 2, 1, 3};
+
 template <int N>
 void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse,
                     const double* __restrict cosine, double* __restrict w) {
-  constexpr int S = N / 16;
+  constexpr int S = N / 16;  // sample step inside a block
+  constexpr int Len = 16;
   const Pair h = splat(kSqrtHalf);
-  const Pair c1 = splat(cosine[S]), c2 = splat(cosine[2 * S]), c3 = splat(cosine[3 * S]);
+  const LaneTwiddles<N, 16> w16(cosine);
   for (int p = 0; p < N / 32; ++p) {
     const double* in = x + bitReverse[4 * p];
-    // Groups 4p .. 4p + 3 start at samples b, b + N/8, b + N/16, b + 3N/16.
-    Pair g[16];
-    constexpr int start[4] = {0, 2, 1, 3};
+    Pair g[Len];
     for (int t = 0; t < 4; ++t) {
-      const double* q = in + start[t] * S;
+      const double* q = in + kGroupStart[t] * S;
       const Pair a0 = load(q), a1 = load(q + 4 * S), a2 = load(q + 8 * S), a3 = load(q + 12 * S);
       const Pair e = a0 + a2, f = a1 + a3;
       g[4 * t] = e + f;
@@ -94,8 +150,8 @@ void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse
       g[4 * t + 3] = a1 - a3;
     }
     // 8-point pass: the only twiddle is e^{+i pi/4}.
-    Pair u[16];
-    for (int i = 0; i < 16; i += 8) {
+    Pair u[Len];
+    for (int i = 0; i < Len; i += 8) {
       const Pair* v = g + i;
       Pair* z = u + i;
       const Pair d = h * (v[5] - v[7]);
@@ -109,44 +165,33 @@ void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse
       z[5] = v[3] + s;
       z[7] = s - v[3];
     }
-    // 16-point merge, as forwardCombine below with L = 16.
-    const Pair* e = u;
-    const Pair* o = u + 8;
-    Pair z[16];
-    z[0] = e[0] + o[0];
-    z[8] = e[0] - o[0];
-    z[4] = e[4];
-    z[12] = o[4];
-    const auto bin = [&](int k, Pair c, Pair s) {
-      const Pair tr = c * o[k] - s * o[4 + k];
-      const Pair ti = s * o[k] + c * o[4 + k];
-      z[k] = e[k] + tr;
-      z[8 + k] = e[4 + k] + ti;
-      z[8 - k] = e[k] - tr;
-      z[16 - k] = ti - e[4 + k];
-    };
-    bin(1, c1, c3);
-    bin(2, c2, c2);
-    bin(3, c3, c1);
-    double* lo = w + 16 * p;
+    Pair z[Len];
+    laneMerge<N, 16>(u, u + 8, z, w16);
+    double* lo = w + Len * p;
     double* hi = lo + N / 2;
-    for (int i = 0; i < 16; i += 2) {
+    for (int i = 0; i < Len; i += 2) {
       store(lo + i, lows(z[i], z[i + 1]));
       store(hi + i, highs(z[i], z[i + 1]));
     }
   }
 }
 
-// Runs body(twiddles(j), base) for the bins j = first, first + 2, ... < end
-// of every block of L. Bins are the outer loop, so a bin's twiddles are
-// read once and stay in registers across all blocks; the blocks' streams
-// all sit in the first-level cache.
+// Runs body(j, twiddles(j), base) for the bins j = first, first + 2, ...
+// < last of every block of L. Within a span of kSpan points the bins are
+// the outer loop, so a bin's twiddles are read once for all the span's
+// blocks while the span's part of both buffers stays in the first-level
+// cache (looping over bins across the whole of N = 4096 evicts it).
+constexpr int kSpan = 1024;
+
 template <int N, int L, typename Twiddles, typename Body>
-inline __attribute__((always_inline)) void sweep(int first, int end, const Twiddles& twiddles,
+inline __attribute__((always_inline)) void sweep(int first, int last, const Twiddles& twiddles,
                                                  const Body& body) {
-  for (int j = first; j < end; j += 2) {
-    const auto w = twiddles(j);
-    for (int base = 0; base < N; base += L) body(j, w, base);
+  constexpr int span = L > kSpan ? L : kSpan;
+  for (int chunk = 0; chunk < N; chunk += span) {
+    for (int j = first; j < last; j += 2) {
+      const auto w = twiddles(j);
+      for (int base = chunk; base < chunk + span; base += L) body(j, w, base);
+    }
   }
 }
 
@@ -389,41 +434,24 @@ template <int N>
 void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse,
                     const double* __restrict cosine, double* __restrict y) {
   constexpr int S = N / 16;
+  constexpr int Len = 16;
   const Pair h = splat(kSqrtHalf);
   const Pair two = splat(2.0);
-  const Pair c1 = splat(cosine[S]), c2 = splat(cosine[2 * S]), c3 = splat(cosine[3 * S]);
+  const LaneTwiddles<N, 16> w16(cosine);
   for (int p = 0; p < N / 32; ++p) {
-    const double* lo = w + 16 * p;
+    const double* lo = w + Len * p;
     const double* hi = lo + N / 2;
-    Pair z[16];
-    for (int i = 0; i < 16; i += 2) {
+    Pair z[Len];
+    for (int i = 0; i < Len; i += 2) {
       const Pair l = load(lo + i), r = load(hi + i);
       z[i] = lows(l, r);
       z[i + 1] = highs(l, r);
     }
-    // Split of the 16-point spectra, as inverseSplit with L = 16.
-    Pair u[16];
-    Pair* e = u;
-    Pair* o = u + 8;
-    e[0] = z[0] + z[8];
-    o[0] = z[0] - z[8];
-    e[4] = two * z[4];
-    o[4] = two * z[12];
-    const auto bin = [&](int k, Pair c, Pair s) {
-      const Pair ar = z[k], ai = z[8 + k], br = z[8 - k], bi = z[16 - k];
-      e[k] = ar + br;
-      e[4 + k] = ai - bi;
-      const Pair tr = ar - br;
-      const Pair ti = ai + bi;
-      o[k] = c * tr + s * ti;
-      o[4 + k] = c * ti - s * tr;
-    };
-    bin(1, c1, c3);
-    bin(2, c2, c2);
-    bin(3, c3, c1);
+    Pair u[Len];
+    laneSplit<N, 16>(z, u, u + 8, w16);
     // Inverse 8-point pass.
-    Pair g[16];
-    for (int i = 0; i < 16; i += 8) {
+    Pair g[Len];
+    for (int i = 0; i < Len; i += 8) {
       const Pair* v = u + i;
       Pair* t = g + i;
       const Pair tr = v[1] - v[3];
@@ -437,13 +465,11 @@ void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse
       t[5] = h * (tr + ti);
       t[7] = h * (ti - tr);
     }
-    // Inverse radix-4 pass; groups 4p .. 4p + 3 start at b, b + N/8,
-    // b + N/16, b + 3N/16.
+    // Inverse radix-4 pass.
     double* out = y + bitReverse[4 * p];
-    constexpr int start[4] = {0, 2, 1, 3};
     for (int t = 0; t < 4; ++t) {
       const Pair* v = g + 4 * t;
-      double* q = out + start[t] * S;
+      double* q = out + kGroupStart[t] * S;
       const Pair e4 = v[0] + v[2], f4 = v[0] - v[2];
       const Pair r = two * v[1], m = two * v[3];
       store(q, e4 + r);
@@ -454,40 +480,50 @@ void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse
   }
 }
 
-// The merge passes after the first three, L = 32 .. N, taken two at a time
-// from the short end; an odd one out runs alone at L = N.
-constexpr int sweepsAfterSixteen(int log2n) { return (log2n - 4 + 1) / 2; }
+// The merge passes after the lane sweep, L = 32 .. N, go two per sweep; an
+// odd one out goes alone first, where its blocks are short and its
+// twiddles stay in registers. Sweep `step` leaves spectra of length
+// 2^producedLog2.
+constexpr int kLaneLog2 = 4;
+constexpr int mergePasses(int log2n) { return log2n - kLaneLog2; }
+constexpr int sweepsAfterLanes(int log2n) { return (mergePasses(log2n) + 1) / 2; }
+constexpr bool singleFirst(int log2n) { return mergePasses(log2n) % 2 == 1; }
+constexpr int producedLog2(int log2n, int step) {
+  return singleFirst(log2n) ? kLaneLog2 + 1 + 2 * step : kLaneLog2 + 2 + 2 * step;
+}
+constexpr bool single(int log2n, int step) { return singleFirst(log2n) && step == 0; }
 
-template <int N, int Log2L>
+template <int N, int Log2N, int Step>
 void forwardSweep(const double* cosine, const double* src, double* dst) {
-  if constexpr ((1 << Log2L) == N) {
-    forwardCombine<N, N>(cosine, src, dst);
+  constexpr int l = 1 << producedLog2(Log2N, Step);
+  if constexpr (single(Log2N, Step)) {
+    forwardCombine<N, l>(cosine, src, dst);
   } else {
-    forwardCombineTwo<N, (2 << Log2L)>(cosine, src, dst);
+    forwardCombineTwo<N, l>(cosine, src, dst);
   }
 }
 
-template <int N, int Log2L>
+template <int N, int Log2N, int Step>
 void inverseSweep(const double* cosine, const double* src, double* dst) {
-  if constexpr ((1 << Log2L) == N) {
-    inverseSplit<N, N>(cosine, src, dst);
+  constexpr int l = 1 << producedLog2(Log2N, Step);
+  if constexpr (single(Log2N, Step)) {
+    inverseSplit<N, l>(cosine, src, dst);
   } else {
-    inverseSplitTwo<N, (2 << Log2L)>(cosine, src, dst);
+    inverseSplitTwo<N, l>(cosine, src, dst);
   }
 }
 
-template <int N, int... Step>
+template <int N, int Log2N, int... Step>
 void forwardSweeps(const double* cosine, double*& src, double*& dst,
                    std::integer_sequence<int, Step...>) {
-  ((forwardSweep<N, 5 + 2 * Step>(cosine, src, dst), std::swap(src, dst)), ...);
+  ((forwardSweep<N, Log2N, Step>(cosine, src, dst), std::swap(src, dst)), ...);
 }
 
 template <int N, int Log2N, int... Step>
 void inverseSweeps(const double* cosine, const double*& src, double*& dst, double*& spare,
                    std::integer_sequence<int, Step...>) {
   constexpr int last = sizeof...(Step) - 1;
-  ((inverseSweep<N, 5 + 2 * (last - Step)>(cosine, src, dst), src = dst, std::swap(dst, spare)),
-   ...);
+  ((inverseSweep<N, Log2N, last - Step>(cosine, src, dst), src = dst, std::swap(dst, spare)), ...);
 }
 
 }  // namespace
@@ -512,24 +548,24 @@ FixedRealFft<Log2N>::FixedRealFft() : work_(kSize), bitReverse_(kSize / 4), cosi
 // work buffer and output ends in the output.
 template <int Log2N>
 void FixedRealFft<Log2N>::forward(const double* input, double* output) {
-  constexpr int sweeps = 1 + sweepsAfterSixteen(Log2N);
+  constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
   double* dst = (sweeps % 2 == 1) ? output : work_.data();
   double* src = (sweeps % 2 == 1) ? work_.data() : output;
   forwardSixteen<kSize>(input, bitReverse_.data(), cosine_.data(), dst);
   std::swap(src, dst);
-  forwardSweeps<kSize>(cosine_.data(), src, dst,
-                       std::make_integer_sequence<int, sweepsAfterSixteen(Log2N)>{});
+  forwardSweeps<kSize, Log2N>(cosine_.data(), src, dst,
+                              std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
 }
 
 template <int Log2N>
 void FixedRealFft<Log2N>::inverse(const double* spectrum, double* output) {
-  constexpr int sweeps = 1 + sweepsAfterSixteen(Log2N);
+  constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
   // The first split reads the caller's spectrum and never writes it.
   double* dst = (sweeps % 2 == 1) ? output : work_.data();
   double* spare = (sweeps % 2 == 1) ? work_.data() : output;
   const double* src = spectrum;
   inverseSweeps<kSize, Log2N>(cosine_.data(), src, dst, spare,
-                              std::make_integer_sequence<int, sweepsAfterSixteen(Log2N)>{});
+                              std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
   inverseSixteen<kSize>(src, bitReverse_.data(), cosine_.data(), dst);
 }
 
