@@ -4,10 +4,12 @@
 // (2 forward and 6 inverse of N = 2048 per block) done by FFTW. The parts
 // (our transforms, spectrum products, filter sections, the per-frame loop)
 // are measured alone to show where the time goes. The summary at the end
-// prints the ratios and the real-time factor from this run.
+// prints the ratios and the real-time factor from this run (medians with
+// --benchmark_repetitions, which a shared machine needs).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -147,18 +149,34 @@ BENCHMARK(BM_SpectrumProducts)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FilterSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TumbraFrameLoopOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time (seconds per iteration = per second of audio).
+// Keeps each benchmark's time (seconds per iteration = per second of
+// audio): the median over --benchmark_repetitions when there are several,
+// so that one disturbed run on a shared machine does not set the ratio.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      const std::string name = r.run_name.str();
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3;  // ms → s
+        samples_[name].push_back(r.GetAdjustedRealTime() / 1e3);  // ms → s
+        if (!medianReported_.count(name)) seconds[name] = median(samples_[name]);
+      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        seconds[name] = r.GetAdjustedRealTime() / 1e3;
+        medianReported_[name] = true;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
+
+ private:
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  }
+  std::map<std::string, std::vector<double>> samples_;
+  std::map<std::string, bool> medianReported_;
 };
 
 }  // namespace

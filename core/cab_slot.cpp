@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
@@ -18,6 +22,63 @@ void zero(double* buffer, int count) noexcept {
   if (buffer != nullptr) std::memset(buffer, 0, sizeof(double) * static_cast<std::size_t>(count));
 }
 
+// Y = X·H for non-aliasing buffers; the same operations as
+// multiplyPackedSpectra, without the alias checks that vectorising it
+// would need.
+void multiplyDistinct(const double* __restrict x, const double* __restrict h, double* __restrict y,
+                      int m) noexcept {
+  y[0] = x[0] * h[0];
+  y[m] = x[m] * h[m];
+  for (int b = 1; b < m; ++b) {
+    const double xr = x[b], xi = x[m + b];
+    const double hr = h[b], hi = h[m + b];
+    y[b] = xr * hr - xi * hi;
+    y[m + b] = xi * hr + xr * hi;
+  }
+}
+
+// overlap[i - b] = overlap[i] + time[i] × scale for i = b..n-1, ascending.
+// Each step loads its sources before it stores, and stores only below the
+// lowest index it has loaded, so the wider steps give the same values.
+// The multiply is the transform's rescale, done here to save a pass.
+void shiftAddTail(double* overlap, const double* __restrict time, double scale, int b, int n) noexcept {
+  int i = b;
+#if defined(__SSE2__)
+  const __m128d s = _mm_set1_pd(scale);
+  for (; i + 4 <= n; i += 4) {
+    const __m128d o0 = _mm_loadu_pd(overlap + i);
+    const __m128d o1 = _mm_loadu_pd(overlap + i + 2);
+    const __m128d t0 = _mm_mul_pd(_mm_loadu_pd(time + i), s);
+    const __m128d t1 = _mm_mul_pd(_mm_loadu_pd(time + i + 2), s);
+    _mm_storeu_pd(overlap + i - b, _mm_add_pd(o0, t0));
+    _mm_storeu_pd(overlap + i - b + 2, _mm_add_pd(o1, t1));
+  }
+#endif
+  for (; i < n; ++i) {
+    const double t = time[i] * scale;  // kept apart: no fused multiply-add
+    overlap[i - b] = overlap[i] + t;
+  }
+}
+
+// output[j] = overlap[j] + time[j] × scale through the sections that are on.
+// The sections work on local copies so that their states stay in registers;
+// Biquad::step is the same arithmetic that the per-sample process runs.
+template <bool LowOn, bool HighOn>
+void finishBlock(const double* __restrict overlap, const double* __restrict time, double scale,
+                 double* __restrict output, int b, Biquad& lowPass, Biquad& highPass) noexcept {
+  Biquad low = lowPass;
+  Biquad high = highPass;
+  for (int j = 0; j < b; ++j) {
+    const double t = time[j] * scale;
+    double y = overlap[j] + t;
+    if constexpr (LowOn) y = low.step(y);
+    if constexpr (HighOn) y = high.step(y);
+    output[j] = y;
+  }
+  if constexpr (LowOn) lowPass = low;
+  if constexpr (HighOn) highPass = high;
+}
+
 template <typename Fft>
 void runBlock(CabSlot& slot, const double* spectrum, int blockLength, int fftSize,
               double sampleRate, Fft& fft) noexcept {
@@ -28,25 +89,46 @@ void runBlock(CabSlot& slot, const double* spectrum, int blockLength, int fftSiz
   double* const time = b.timeBlock.get();
   double* const overlap = b.overlap.get();
   double* const output = b.output.get();
+  double* const product = b.product.get();
+  // The rescale by exactly 1/N (a power of two) is applied where the
+  // samples are used; timeBlock keeps the unscaled inverse.
+  constexpr double scale = 1.0 / Fft::kSize;
 
-  multiplyPackedSpectra(spectrum, b.impulseSpectrum.get(), b.product.get(), fftSize);
-  fft.inverse(b.product.get(), time);
-  fft.rescale(time);
+  const double* const impulse = b.impulseSpectrum.get();
+  if (spectrum == product || impulse == product) {
+    multiplyPackedSpectra(spectrum, impulse, product, fftSize);
+  } else {
+    multiplyDistinct(spectrum, impulse, product, fftSize / 2);
+  }
+  fft.inverse(product, time);
 
   const bool lowPassOn = slot.lowPassOn.load(kRelaxed) != 0;
   const bool highPassOn = slot.highPassOn.load(kRelaxed) != 0;
-  // One cut-off per block: changes take effect at block boundaries.
+  // One cut-off per block: changes take effect at block boundaries. The
+  // design is redone only when the cut-off differs from the cached one, as
+  // the per-sample process would on the block's first sample; later
+  // samples of the block see the same cut-off and keep it.
   const double lowHz = slot.lowPassHzInUse;
   const double highHz = slot.highPassHzInUse;
-  for (int j = 0; j < blockLength; ++j) {
-    double y = overlap[j] + time[j];
-    if (lowPassOn) BiquadLowPass::process(lowHz, kCabFilterQ, sampleRate, slot.lowPass, &y);
-    if (highPassOn) BiquadHighPass::process(highHz, kCabFilterQ, sampleRate, slot.highPass, &y);
-    output[j] = y;
+  if (lowPassOn && !(lowHz == slot.lowPass.cutoff)) {
+    slot.lowPass.cutoff = lowHz;
+    BiquadLowPass::designCoefficients(lowHz, kCabFilterQ, sampleRate, slot.lowPass);
   }
-  // Ascending order reads every overlap[i] before it is overwritten; the
-  // last blockLength entries are never written and stay zero.
-  for (int i = blockLength; i < fftSize; ++i) overlap[i - blockLength] = overlap[i] + time[i];
+  if (highPassOn && !(highHz == slot.highPass.cutoff)) {
+    slot.highPass.cutoff = highHz;
+    BiquadHighPass::designCoefficients(highHz, kCabFilterQ, sampleRate, slot.highPass);
+  }
+  if (lowPassOn && highPassOn) {
+    finishBlock<true, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else if (lowPassOn) {
+    finishBlock<true, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else if (highPassOn) {
+    finishBlock<false, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else {
+    finishBlock<false, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  }
+  // The last blockLength entries of overlap are never written and stay zero.
+  shiftAddTail(overlap, time, scale, blockLength, fftSize);
 }
 
 }  // namespace
@@ -146,6 +228,25 @@ double CabSlot::delayStep(int blockPos) noexcept {
   ++delayIndex;
   if (delayIndex >= delayLength.load(kRelaxed)) delayIndex = 0;
   return delayed;
+}
+
+void CabSlot::delaySteps(int blockPos, int count, double* delayed) noexcept {
+  double* const line = delayLine.get();
+  const double* const out = buffers.output.get();
+  if (count <= 0) return;
+  if (line == nullptr || out == nullptr || blockPos < 0 || blockPos > buffers.fftSize - count) {
+    for (int j = 0; j < count; ++j) delayed[j] = delayStep(blockPos + j);
+    return;
+  }
+  const int length = delayLength.load(kRelaxed);
+  int index = delayIndex;
+  for (int j = 0; j < count; ++j) {
+    delayed[j] = line[index];
+    line[index] = out[blockPos + j];
+    ++index;
+    if (index >= length) index = 0;
+  }
+  delayIndex = index;
 }
 
 void CabSlot::setHighPass(double v) noexcept {

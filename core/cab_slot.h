@@ -61,7 +61,7 @@ void multiplyPackedSpectra(const double* x, const double* h, double* y, int fftS
 // set for every slot first and swap them in only when all succeeded.
 struct CabSlotBuffers {
   std::unique_ptr<double[]> impulseSpectrum;  // packed spectrum of the impulse
-  std::unique_ptr<double[]> timeBlock;        // scratch: inverse of product, × 1/N
+  std::unique_ptr<double[]> timeBlock;        // scratch: inverse of product (× 1/N where used)
   std::unique_ptr<double[]> product;          // scratch: spectrum product
   std::unique_ptr<double[]> overlap;          // tail carried into later blocks
   std::unique_ptr<double[]> output;           // finished samples of the last block
@@ -123,9 +123,10 @@ struct CabSlot {
   void clear() noexcept;
 
   // The block step of this slot: product = channelSpectrum × impulse,
-  // timeBlock = inverse / N, output[0..B-1] = overlap + timeBlock through
+  // timeBlock = inverse, output[0..B-1] = overlap + timeBlock / N through
   // the low-pass then the high-pass (each if on, at the in-use cut-offs,
-  // Q 0.7, sampleRate), then the tail shifted down by B into overlap.
+  // Q 0.7, sampleRate), then the tail (+ timeBlock / N) shifted down by B
+  // into overlap.
   // channelSpectrum: N doubles, packed, from the forward transform of the
   // slot's channel block. Does nothing when the slot is disabled, when
   // blockLength is not 1..fftSize, or when fftSize, the slot's buffers and
@@ -140,6 +141,10 @@ struct CabSlot {
   // 0 without stepping when the slot has no storage or blockPos is outside
   // 0..N-1. Audio thread.
   double delayStep(int blockPos) noexcept;
+  // count consecutive delay steps at blockPos, blockPos + 1, ... (all in
+  // one block, so output does not change between them); delayed[j] is what
+  // the step at blockPos + j returns. delayLength is read once. Audio thread.
+  void delaySteps(int blockPos, int count, double* delayed) noexcept;
 
   // Settings from a parameter value v (0..1), by the rules above.
   void setHighPass(double v) noexcept;

@@ -13,10 +13,6 @@ constexpr double kSmoothTake = 0.001;
 // Fixed gain of the mix.
 constexpr double kMixGain = 5.0;
 
-inline float smooth(double current, double target) {
-  return static_cast<float>(kSmoothKeep * current + kSmoothTake * target);
-}
-
 void writeSilence(float** outputs, VstInt32 sampleFrames) {
   if (sampleFrames <= 0) return;
   std::memset(outputs[0], 0, sizeof(float) * static_cast<std::size_t>(sampleFrames));
@@ -52,53 +48,101 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
   double* const blockLeft = buf.inputBlock[0].get();
   double* const blockRight = buf.inputBlock[1].get();
   const int b = blockLength;
+  constexpr int K = kTumbraSlots;
 
-  for (VstInt32 i = 0; i < sampleFrames; ++i) {
-    for (int k = 0; k < kTumbraSlots; ++k) {
-      CabSlot& s = slots[k];
-      volume[k] = smooth(volume[k], volumeTarget[k]);
-      pan[k] = smooth(pan[k], panTarget[k]);
-      s.highPassHzInUse = smooth(s.highPassHzInUse, s.highPassHz.load(std::memory_order_relaxed));
-      s.lowPassHzInUse = smooth(s.lowPassHzInUse, s.lowPassHz.load(std::memory_order_relaxed));
-      route[k] = s.enabled.load(std::memory_order_relaxed) * (leftSource[k] + rightSource[k]);
+  // Settings that host threads write are read once per call (the enable
+  // switches cannot change at all while this call holds stateMutex).
+  // Smoothed values, in use and targets, in four groups of six:
+  // volume, pan, high-pass cut-off, low-pass cut-off.
+  double value[4 * K];
+  double take[4 * K];  // 0.001 × target: the same product every frame
+  double sign[K];
+  double gate[K];  // active
+  for (int k = 0; k < K; ++k) {
+    const CabSlot& s = slots[k];
+    value[k] = volume[k];
+    value[K + k] = pan[k];
+    value[2 * K + k] = s.highPassHzInUse;
+    value[3 * K + k] = s.lowPassHzInUse;
+    take[k] = kSmoothTake * static_cast<double>(volumeTarget[k].load());
+    take[K + k] = kSmoothTake * static_cast<double>(panTarget[k].load());
+    take[2 * K + k] = kSmoothTake * s.highPassHz.load(std::memory_order_relaxed);
+    take[3 * K + k] = kSmoothTake * s.lowPassHz.load(std::memory_order_relaxed);
+    sign[k] = s.sign.load(std::memory_order_relaxed);
+    gate[k] = active[k].load();
+    route[k] = s.enabled.load(std::memory_order_relaxed) * (leftSource[k] + rightSource[k]);
+  }
+  const bool on = powerOn.load() != 0;
+  const double level = outputLevel.load();
+  auto smoothAll = [&] {
+    for (int v = 0; v < 4 * K; ++v) value[v] = static_cast<float>(kSmoothKeep * value[v] + take[v]);
+  };
+  auto storeSmoothed = [&] {
+    for (int k = 0; k < K; ++k) {
+      volume[k] = static_cast<float>(value[k]);
+      pan[k] = static_cast<float>(value[K + k]);
+      slots[k].highPassHzInUse = value[2 * K + k];
+      slots[k].lowPassHzInUse = value[3 * K + k];
     }
-    // Both inputs are read before either output is written: the host may
-    // pass the same arrays.
-    const float inL = inLeft[i];
-    const float inR = inRight[i];
-    if (!powerOn) {
+  };
+
+  if (!on) {
+    for (VstInt32 i = 0; i < sampleFrames; ++i) {
+      smoothAll();
+      // Both inputs are read before either output is written: the host may
+      // pass the same arrays.
+      const float inL = inLeft[i];
+      const float inR = inRight[i];
       outLeft[i] = inL;
       outRight[i] = inR;
-      continue;
     }
-    const bool lastOfBlock = blockPos >= b - 1;
-    if (!lastOfBlock) {
-      blockLeft[blockPos] = inL;
-      blockRight[blockPos] = inR;
+    storeSmoothed();
+    return;
+  }
+
+  // Runs of frames inside one block: the delay lines read output, which
+  // only the block step at a run's end changes, so each slot steps its
+  // line for the whole run first.
+  constexpr int kRun = 64;
+  double delayed[K][kRun];
+  VstInt32 i = 0;
+  while (i < sampleFrames) {
+    const bool reachesEnd = blockPos >= b - 1 || sampleFrames - i >= b - blockPos;
+    int run = blockPos >= b - 1 ? 1 : b - blockPos;
+    if (sampleFrames - i < run) run = static_cast<int>(sampleFrames - i);
+    bool lastOfBlock = reachesEnd;
+    if (run > kRun) {
+      run = kRun;
+      lastOfBlock = false;
     }
-    // The mix steps the delay lines with output[blockPos]; on the block's
-    // last frame that is still the previous block's last sample.
-    double left = 0.0;
-    double right = 0.0;
-    for (int k = 0; k < kTumbraSlots; ++k) {
-      CabSlot& s = slots[k];
-      const double d = s.delayStep(blockPos);
-      const double weighted = d * volume[k] * s.sign.load(std::memory_order_relaxed) * active[k];
-      left += (1.0 - pan[k]) * weighted;
-      right += pan[k] * weighted;
+    for (int k = 0; k < K; ++k) slots[k].delaySteps(blockPos, run, delayed[k]);
+    for (int j = 0; j < run; ++j, ++i) {
+      smoothAll();
+      const float inL = inLeft[i];
+      const float inR = inRight[i];
+      // Both inputs are read before either output is written: the host may
+      // pass the same arrays. The mix does not read the input block.
+      blockLeft[blockPos + j] = inL;
+      blockRight[blockPos + j] = inR;
+      double left = 0.0;
+      double right = 0.0;
+      for (int k = 0; k < K; ++k) {
+        const double weighted = delayed[k][j] * value[k] * sign[k] * gate[k];
+        left += (1.0 - value[K + k]) * weighted;
+        right += value[K + k] * weighted;
+      }
+      outLeft[i] = static_cast<float>((left * kMixGain) * level);
+      outRight[i] = static_cast<float>((right * kMixGain) * level);
     }
-    const double level = outputLevel;
-    outLeft[i] = static_cast<float>((left * kMixGain) * level);
-    outRight[i] = static_cast<float>((right * kMixGain) * level);
     if (lastOfBlock) {
-      blockLeft[blockPos] = inL;
-      blockRight[blockPos] = inR;
+      storeSmoothed();  // the block step uses the cut-offs of this frame
       runBlockStep();
       blockPos = 0;
     } else {
-      ++blockPos;
+      blockPos += run;
     }
   }
+  storeSmoothed();
 }
 
 void Tumbra::runBlockStep() {
@@ -111,11 +155,15 @@ void Tumbra::runBlockStep() {
   if (!readsLeft && !readsRight) return;
   const double rate = sampleRate;
   auto run = [&](auto& fft) {
-    if (readsLeft) fft.forward(buf.inputBlock[0].get(), buf.inputSpectrum[0].get());
-    if (readsRight) fft.forward(buf.inputBlock[1].get(), buf.inputSpectrum[1].get());
-    for (int k = 0; k < kTumbraSlots; ++k) {
-      if (route[k] == 1 || route[k] == 2) {
-        slots[k].processBlock(buf.inputSpectrum[route[k] - 1].get(), blockLength, fftSize, rate, fft);
+    // Channel by channel: each slot's result depends only on its own state
+    // and its channel's spectrum, and the spectrum just transformed is
+    // still in cache for the slots that read it.
+    for (int c = 0; c < 2; ++c) {
+      if (!(c == 0 ? readsLeft : readsRight)) continue;
+      double* const spectrum = buf.inputSpectrum[c].get();
+      fft.forward(buf.inputBlock[c].get(), spectrum);
+      for (int k = 0; k < kTumbraSlots; ++k) {
+        if (route[k] == c + 1) slots[k].processBlock(spectrum, blockLength, fftSize, rate, fft);
       }
     }
   };
