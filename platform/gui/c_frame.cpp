@@ -213,8 +213,14 @@ void CFrame::dragLeave(CDragContainer* drag, CPoint where) {
 
 bool CFrame::drop(CDragContainer* drag, CPoint where) {
   CView* v = viewAt(where, false);
+  // A view the drag was over but that does not get the drop is left.
+  if (dragHover_ && dragHover_ != v) dragHover_->onDragLeave(&context_, drag, where);
   dragHover_ = nullptr;
-  return v ? v->onDrop(&context_, drag, where) : false;
+  if (!v) return false;
+  v->remember();  // the view may remove itself while it takes the drop
+  bool taken = v->onDrop(&context_, drag, where);
+  v->forget();
+  return taken;
 }
 
 void CFrame::openPopup(COptionMenu& menu) {

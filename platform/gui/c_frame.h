@@ -62,6 +62,8 @@ class CFrame : public CView {
   void dragMove(CDragContainer* drag, CPoint where);
   void dragLeave(CDragContainer* drag, CPoint where);
   bool drop(CDragContainer* drag, CPoint where);
+  // The view a drop at where would go to; null where none lies.
+  CView* getDropTarget(CPoint where) const { return viewAt(where, false); }
 
   // The option menu's list; one at a time. Choosing an entry closes it and
   // tells the menu.

@@ -1,6 +1,7 @@
 // The frame as an X11 child window of the host's window. The editor has a
 // display connection of its own, so closing it frees every X resource it
 // made; events are read when the host idles the editor (UI thread).
+// Drops from other programs arrive through xdnd_target.h.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -12,6 +13,7 @@
 #include "platform/gui/c_frame.h"
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11/x11_pixel_transfer.h"
+#include "platform/gui/x11/xdnd_target.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ class X11PlatformWindow final : public PlatformWindow {
 
   ~X11PlatformWindow() override {
     hidePopup();
+    xdnd_.reset();
     if (image_) XDestroyImage(image_);
     if (gc_) XFreeGC(display_, gc_);
     if (cursor_) XFreeCursor(display_, cursor_);
@@ -73,6 +76,7 @@ class X11PlatformWindow final : public PlatformWindow {
       XNextEvent(display_, &e);
       handle(e);
     }
+    if (xdnd_) xdnd_->checkTimeout();
   }
 
   void present(const PixelBuffer& pixels, const CRect& area) override {
@@ -179,6 +183,7 @@ class X11PlatformWindow final : public PlatformWindow {
       XMapWindow(display_, window_);
       XSync(display_, False);
       ok = !creationFailed && image_ && pa.visual->c_class == TrueColor;
+      if (ok) xdnd_ = std::make_unique<XdndTarget>(display_, window_, pa.root, frame_);
     }
     XSetErrorHandler(previous);
     return ok;
@@ -190,6 +195,7 @@ class X11PlatformWindow final : public PlatformWindow {
   }
 
   void handle(const XEvent& e) {
+    if (xdnd_ && xdnd_->handle(e)) return;
     switch (e.type) {
       case Expose:
         if (e.xexpose.window == window_) {
@@ -237,6 +243,7 @@ class X11PlatformWindow final : public PlatformWindow {
   XImage* popupImage_ = nullptr;
   const PixelBuffer* popupPixels_ = nullptr;
   CRect popupBounds_;
+  std::unique_ptr<XdndTarget> xdnd_;
 };
 
 }  // namespace
