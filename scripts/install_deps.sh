@@ -8,8 +8,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev sox libfftw3-dev
   libpng-dev zlib1g-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  xvfb x11-utils
-  lsp-plugins-vst
+  xvfb x11-utils libxres-dev
+  lsp-plugins-vst dpf-plugins-vst
 )
 
 missing=()
