@@ -58,6 +58,10 @@ bool SDEditorBase::onUiThread() const {
 }
 
 void SDEditorBase::setParameter(VstInt32 index, float value) {
+  if (index >= 0) post(index, value);
+}
+
+void SDEditorBase::post(VstInt32 index, float value) {
   if (!frame) return;
   if (onUiThread()) {
     refreshParameter(index, value);

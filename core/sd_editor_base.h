@@ -45,8 +45,8 @@ class SDEditorBase : public AEffGUIEditor, public CControlListener {
   bool setKnobMode(VstInt32 mode) override;
   void valueChanged(CDrawContext* context, CControl* control) override;
 
-  // Any thread. Nothing while no frame exists; at once on the UI thread,
-  // else on the next idle.
+  // Any thread. Nothing while no frame exists or for a negative index (no
+  // control has one); at once on the UI thread, else on the next idle.
   void setParameter(VstInt32 index, float value) final;
 
   CBitmap* getBackground() const { return background; }
@@ -60,6 +60,9 @@ class SDEditorBase : public AEffGUIEditor, public CControlListener {
   virtual void refreshParameter(VstInt32 index, float value);
   // Clears the plug-in's own control references; called by close.
   virtual void clearControls() {}
+  // setParameter for any index: negative ones carry the plug-in's own work
+  // to the UI thread, out of reach of the effect's (and host's) indices.
+  void post(VstInt32 index, float value);
 
   // The control table: one reference per tag 0..tagBound, null when closed.
   void bindControl(VstInt32 tag, CControl* control);

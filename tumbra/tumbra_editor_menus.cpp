@@ -37,7 +37,7 @@ int SDEditor::slotOfTag(VstInt32 tag) {
   return j >= 0 && j < kTumbraSlots ? j : -1;
 }
 
-void SDEditor::defer(Deferred what, int slot) { SDEditorBase::setParameter(what, static_cast<float>(slot)); }
+void SDEditor::defer(Deferred what, int slot) { post(what, static_cast<float>(slot)); }
 
 void SDEditor::runDeferred(VstInt32 what, int slot) {
   if (slot < 1 || slot > kTumbraSlots || !tumbra_) return;

@@ -2,6 +2,7 @@
 // refresh reaches and whether the frame redraws, and every slot-menu
 // operation with the window open and closed.
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "tests/tumbra_editor/tumbra_editor_fixture.h"
@@ -65,14 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshCase{53, 0.0f, nullptr, nullptr, false}, RefreshCase{60, 0.0f, nullptr, nullptr, false}));
 
 TEST_F(OpenEditor, LatencyRefreshLeavesTheMenuAndPrivateIndicesChangeNothing) {
+  WavFolder files;
+  files.wav("a.wav", 1);
+  files.wav("b.wav", 2);
+  files.wav("c.wav", 3);
+  t->setSlotFile(2, files.folder(), "b.wav");
+  t->current().menuIndex[1] = 1;
   open();
   const long entry = editor->latencyMenu->getCurrent();
   editor->setParameter(80, 3.0f);
   EXPECT_EQ(editor->latencyMenu->getCurrent(), entry);
   snapshot(*editor);
-  for (VstInt32 i : {7777, 8888, 9999, 84, -1}) {
+  // The value 2 would name slot 2 wherever an index reads it as a slot.
+  for (VstInt32 i : {7777, 8888, 9999, 84, -1, -7777, -8888, -5600, -6200, std::numeric_limits<VstInt32>::min()}) {
     editor->setParameter(i, 2.0f);
     EXPECT_FALSE(editor->getFrame()->isDirty()) << i;
+    EXPECT_EQ(editor->cabMenu[1]->getNbEntries(), 3) << i;
+    EXPECT_EQ(editor->cabMenu[1]->getCurrent(), 1) << i;
+    EXPECT_EQ(t->fileOf(2), "b.wav") << i;
+  }
+  // Nor through the host, which may send any index.
+  for (VstInt32 i : {-5600, -6200, -8888}) {
+    t->setParameter(i, 2.0f);
+    editor->idle();
+    EXPECT_EQ(editor->cabMenu[1]->getNbEntries(), 3) << i;
+    EXPECT_EQ(editor->cabMenu[1]->getCurrent(), 1) << i;
+    EXPECT_EQ(t->fileOf(2), "b.wav") << i;
   }
 }
 
