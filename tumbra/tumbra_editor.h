@@ -9,9 +9,11 @@
 // a kSyncCabMenu per slot); such a call touches no control and lists no
 // folder: refreshes go through the framework's queue, a folder listing is
 // replayed as the effect's kSyncCabMenu on the UI thread at the next idle,
-// a Previous or Next step as the effect's step action, a slot clear as the
-// clear itself. Reading operations (the current entry, an entry by name)
-// answer off the UI thread as with the window closed: name and index stay.
+// a Previous or Next action as the effect's action (once, when the effect
+// has finished it: stepping a linked partner is part of it), a slot clear
+// as the clear itself. Reading and stepping operations (the current entry,
+// an entry by name, Previous, Next) answer off the UI thread as with the
+// window closed: name and index stay.
 // The Latency menu's entry is mirrored in an atomic, so the menu decides the
 // latency while the window is open whatever thread asks.
 #pragma once
@@ -113,7 +115,7 @@ class SDEditor : public SDEditorBase {
     void setCabPaths(const char* const folders[kTumbraSlots]) override { editor_.setCabPaths(folders); }
     void setCabIndices(const std::int32_t indices[kTumbraSlots]) override { editor_.setCabIndices(indices); }
     int updateLatencyDisplay(float value) override { return editor_.updateLatencyDisplay(value); }
-    void setParameter(VstInt32 index, float value) override { editor_.setParameter(index, value); }
+    void setParameter(VstInt32 index, float value) override { editor_.effectChanged(index, value); }
 
    private:
     SDEditor& editor_;
@@ -128,6 +130,9 @@ class SDEditor : public SDEditorBase {
     kDeferredNext = -6200,
   };
   void defer(Deferred what, int slot);
+  // The effect's closing call of its setParameter: replays a Previous or
+  // Next action that came from another thread, then refreshes index.
+  void effectChanged(VstInt32 index, float value);
   void runDeferred(VstInt32 what, int slot);
 
   // Slot index 0..5 of a file-menu tag, or -1.

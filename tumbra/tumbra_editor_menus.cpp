@@ -39,6 +39,16 @@ int SDEditor::slotOfTag(VstInt32 tag) {
 
 void SDEditor::defer(Deferred what, int slot) { post(what, static_cast<float>(slot)); }
 
+void SDEditor::effectChanged(VstInt32 index, float value) {
+  // Replayed per action, not per menu stepped: the replay steps a linked
+  // partner again by itself.
+  if (value > 0.5f && !onUiThread()) {
+    if (tp::inGroup(index, tp::kPrevious)) defer(kDeferredPrevious, index - tp::kPrevious + 1);
+    else if (tp::inGroup(index, tp::kNext)) defer(kDeferredNext, index - tp::kNext + 1);
+  }
+  setParameter(index, value);
+}
+
 void SDEditor::runDeferred(VstInt32 what, int slot) {
   if (slot < 1 || slot > kTumbraSlots || !tumbra_) return;
   switch (what) {
@@ -122,13 +132,9 @@ void SDEditor::getCurrentCab(int slot, char* name, std::size_t nameSize, std::in
 }
 
 void SDEditor::stepCab(int slot, bool forward, char* name, std::size_t nameSize, std::int32_t& index) {
-  if (slot < 0 || slot >= kTumbraSlots) return;
-  if (!onUiThread()) {
-    // The step is the user's (or the host's) action: it is replayed on the
-    // UI thread, where the effect loads the entry it lands on.
-    defer(forward ? kDeferredNext : kDeferredPrevious, slot + 1);
-    return;
-  }
+  // Off the UI thread as with the window closed: the action is replayed
+  // there (effectChanged), where the effect loads the entry it lands on.
+  if (slot < 0 || slot >= kTumbraSlots || !onUiThread()) return;
   COptionMenu* menu = cabMenu[slot];
   if (!menu || !name) return;
   const long count = menu->getNbEntries();

@@ -102,6 +102,40 @@ TEST_F(Reload, NextFromAnotherThreadStepsOnTheUiThread) {
   EXPECT_EQ(t->spectrumOf(3), stepped);
 }
 
+// A linked pair steps once, as a step on the UI thread does: the slot and
+// its partner one entry on, both playing the slot's new file.
+TEST_F(Reload, NextFromAnotherThreadOnALinkedPairStepsBothOnce) {
+  t->setSlotFile(1, files.folder(), "a.wav");
+  t->setParameter(81, 1.0f);  // slot 2 follows slot 1
+  open();
+  ASSERT_EQ(editor->cabMenu[0]->getCurrent(), 0);
+  ASSERT_EQ(editor->cabMenu[1]->getCurrent(), 0);
+  for (VstInt32 index : {62, 57}) {  // next on slot 1, then previous on slot 2
+    onOtherThread([&] { t->setParameter(index, 1.0f); });
+    editor->idle();
+  }
+  // Next and back: both where they started.
+  EXPECT_EQ(editor->cabMenu[0]->getCurrent(), 0);
+  EXPECT_EQ(editor->cabMenu[1]->getCurrent(), 0);
+  EXPECT_EQ(t->fileOf(1), "a.wav");
+  EXPECT_EQ(t->fileOf(2), "a.wav");
+  onOtherThread([&] { t->setParameter(62, 1.0f); });
+  editor->idle();
+  EXPECT_EQ(editor->cabMenu[0]->getCurrent(), 1);
+  EXPECT_EQ(editor->cabMenu[1]->getCurrent(), 1);
+  EXPECT_EQ(t->fileOf(1), "b.wav");
+  EXPECT_EQ(t->fileOf(2), "b.wav");
+  EXPECT_EQ(t->menuIndexOf(1), 1);
+  EXPECT_EQ(t->menuIndexOf(2), 1);
+  // An unlinked slot steps alone.
+  t->setParameter(81, 0.0f);
+  onOtherThread([&] { t->setParameter(63, 1.0f); });
+  editor->idle();
+  EXPECT_EQ(editor->cabMenu[0]->getCurrent(), 1);
+  EXPECT_EQ(editor->cabMenu[1]->getCurrent(), 2);
+  EXPECT_EQ(t->fileOf(2), "c.wav");
+}
+
 TEST_F(OpenEditor, TheLatencyMenuDecidesForEveryThreadWhileOpen) {
   open();
   editor->latencyMenu->chooseEntry(2);
