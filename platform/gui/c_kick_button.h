@@ -17,6 +17,7 @@ class CKickButton : public CControl {
   CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
 
   bool isPressed() const { return normalizedValue() >= 0.5f; }
+  CCoord getHeightOfOneImage() const { return heightOfOneImage_; }
 
  private:
   CCoord heightOfOneImage_;

@@ -18,6 +18,7 @@ struct Expected {
   int left, top, width, height;
   int image;  // PNG id, 0: none
   std::string what;
+  long shows = -1;  // value labels: the parameter whose text they show
 };
 
 // The controls in the order they are added to the frame, from the layout
@@ -32,7 +33,7 @@ std::string named(const char* what, int number) {
 std::vector<Expected> expectedControls() {
   std::vector<Expected> out;
   out.push_back({Kind::kOnOff, 49, 743, 26, 24, 32, 6, "on/off"});
-  out.push_back({Kind::kLabel, -1, 731, 61, 45, 15, 16, "on/off label"});
+  out.push_back({Kind::kLabel, -1, 731, 61, 45, 15, 16, "on/off label", 49});
   std::vector<Expected> menus;
   for (int p = 1; p <= 3; ++p) {
     out.push_back({Kind::kOnOff, 80 + p, 401, 149 + 123 * (p - 1), 57, 49, 10 + p, named("link", p)});
@@ -55,15 +56,18 @@ std::vector<Expected> expectedControls() {
       out.push_back({Kind::kKnob, 30 + j, X + 161, Y + 34, 40, 40, 4, named("low-pass", k)});
       out.push_back({Kind::kKnob, 12 + j, X + 203, Y + 34, 40, 40, 4, named("pan", k)});
       out.push_back({Kind::kKnob, 6 + j, X + 246, Y + 34, 40, 40, 4, named("volume", k)});
-      for (int dx : {-4, 33, 76, 118, 161, 201, 245})
-        out.push_back({Kind::kLabel, -1, X + dx, Y + 72, 45, 15, 16, named("value label at", dx)});
+      // Channel, phase, delay, high-pass, low-pass, pan, volume.
+      const int dx[] = {-4, 33, 76, 118, 161, 201, 245};
+      const int shows[] = {68 + j, j, 42 + j, 24 + j, 30 + j, 12 + j, 6 + j};
+      for (int i = 0; i < 7; ++i)
+        out.push_back({Kind::kLabel, -1, X + dx[i], Y + 72, 45, 15, 16, named("value label of", shows[i]), shows[i]});
     }
   }
   out.push_back({Kind::kKnob, 48, 686, 21, 40, 40, 4, "output"});
-  out.push_back({Kind::kLabel, -1, 684, 61, 45, 15, 16, "output label"});
+  out.push_back({Kind::kLabel, -1, 684, 61, 45, 15, 16, "output label", 48});
   out.insert(out.end(), menus.begin(), menus.end());
   out.push_back({Kind::kMenu, 80, 639, 27, 30, 25, 0, "latency"});
-  out.push_back({Kind::kLabel, -1, 633, 61, 45, 15, 16, "latency label"});
+  out.push_back({Kind::kLabel, -1, 633, 61, 45, 15, 16, "latency label", 80});
   return out;
 }
 
@@ -110,6 +114,26 @@ TEST_F(OpenEditor, BuildsEveryControlInOrderWithItsTagPlaceAndImage) {
       EXPECT_EQ(knob->getSubPixmaps(), 201);
       EXPECT_EQ(knob->getHeightOfOneImage(), 40);
     }
+    if (auto* kick = dynamic_cast<CKickButton*>(v)) {
+      EXPECT_EQ(kick->getHeightOfOneImage(), 17);
+    }
+  }
+}
+
+TEST(TumbraEditorImages, EachPngHasItsFixedSize) {
+  struct Size {
+    int id, width, height;
+  };
+  const Size sizes[] = {{1, 17, 17},   {2, 17, 17},   {3, 17, 17},   {4, 40, 201 * 40}, {5, 27, 54},
+                        {6, 24, 64},   {7, 58, 86},   {8, 22, 70},   {9, 58, 86},       {10, 22, 70},
+                        {11, 57, 98},  {12, 57, 98},  {13, 57, 98},  {14, 232, 17},     {15, 232, 17},
+                        {16, 45, 15},  {20, 267, 17}, {22, 17, 34},  {128, 850, 520}};
+  for (const Size& s : sizes) {
+    auto* b = new CBitmap(s.id);
+    EXPECT_TRUE(b->isLoaded()) << s.id;
+    EXPECT_EQ(b->getWidth(), s.width) << s.id;
+    EXPECT_EQ(b->getHeight(), s.height) << s.id;
+    b->forget();
   }
 }
 
@@ -188,6 +212,17 @@ TEST_F(OpenEditor, ControlsStartFromTheEffectsValuesAndTexts) {
   EXPECT_EQ(editor->onOffLabel->getText(), display(49));
   EXPECT_EQ(editor->outputLabel->getText(), display(48));
   EXPECT_EQ(editor->latencyLabel->getText(), display(80));
+  // And each text where it belongs: the label at each place shows its
+  // parameter.
+  const std::vector<Expected> expected = expectedControls();
+  ASSERT_EQ(frame->getNbViews(), static_cast<int>(expected.size()));
+  for (int i = 0; i < frame->getNbViews(); ++i) {
+    const Expected& e = expected[static_cast<std::size_t>(i)];
+    if (e.shows < 0) continue;
+    auto* label = dynamic_cast<CTextLabel*>(frame->getView(i));
+    ASSERT_NE(label, nullptr) << e.what;
+    EXPECT_EQ(label->getText(), display(static_cast<VstInt32>(e.shows))) << e.what;
+  }
 }
 
 TEST_F(OpenEditor, WithoutFoldersEveryMenuAndStepButtonStaysOffAndThePathsEmpty) {
