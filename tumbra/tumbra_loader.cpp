@@ -6,6 +6,7 @@
 
 #include "core/impulse_preparation.h"
 #include "tumbra/tumbra.h"
+#include "tumbra/tumbra_parameter_index.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ void Tumbra::reloadImpulsesLocked() {
     storeSpectrumLocked(k + 1, buf.normalizedSpectrum.get());
     setParameter(kSyncCabMenuIndex, static_cast<float>(k + 1));
   }
+  // The latency label shows the block length just taken.
+  if (editorLink) editorLink->setParameter(tumbra_param::kLatency, 0.0f);
 }
 
 void Tumbra::reloadImpulses() {
@@ -113,4 +116,5 @@ void Tumbra::reloadImpulses() {
     loadImpulse(k + 1, paths[k].c_str());
     setParameter(kSyncCabMenuIndex, static_cast<float>(k + 1));
   }
+  if (editorLink) editorLink->setParameter(tumbra_param::kLatency, 0.0f);
 }

@@ -309,6 +309,7 @@ TEST_P(TumbraLatency, WindowClosedQuantisesAndTheBlockFollowsAtTheNextCall) {
   float* io[2] = {silence, silence};
   t->processReplacing(io, io, 64);
   t->setParameter(80, c.value);
+  EXPECT_EQ(editor.calls.back(), "param 80 " + std::to_string(c.value));  // the value as received
   EXPECT_EQ(t->getParameter(80), c.stored);
   EXPECT_EQ(t->current().latency, c.stored);
   EXPECT_EQ(t->latencySamplesValue(), static_cast<float>(c.samples));
@@ -316,7 +317,12 @@ TEST_P(TumbraLatency, WindowClosedQuantisesAndTheBlockFollowsAtTheNextCall) {
   EXPECT_EQ(t->blockLengthValue(), 64);
   t->processReplacing(io, io, 64);
   EXPECT_EQ(t->blockLengthValue(), c.samples);
-  EXPECT_EQ(editor.calls.back(), "param 80 " + std::to_string(c.value));  // the value as received
+  // The reload ends by refreshing the latency label, also on the host's path.
+  EXPECT_EQ(editor.calls.back(), "param 80 0.000000");
+  editor.calls.clear();
+  t->reloadImpulses();
+  ASSERT_FALSE(editor.calls.empty());
+  EXPECT_EQ(editor.calls.back(), "param 80 0.000000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Quantised, TumbraLatency,
