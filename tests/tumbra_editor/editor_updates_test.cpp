@@ -63,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshCase{78, 1.0f, [](SDEditor& e) { return e.soloButton[4]; }, nullptr, false},
         RefreshCase{80, 1.0f, nullptr, [](SDEditor& e) { return e.latencyLabel; }, true},
         RefreshCase{82, 1.0f, [](SDEditor& e) { return e.linkButton[1]; }, nullptr, true},
-        RefreshCase{53, 0.0f, nullptr, nullptr, false}, RefreshCase{60, 0.0f, nullptr, nullptr, false}));
+        RefreshCase{0, 1.0f, [](SDEditor& e) { return e.phaseButton[0]; }, [](SDEditor& e) { return e.phaseLabel[0]; }, true},
+        RefreshCase{47, 0.7f, [](SDEditor& e) { return e.delayKnob[5]; }, [](SDEditor& e) { return e.delayLabel[5]; }, true},
+        RefreshCase{73, 1.0f, [](SDEditor& e) { return e.channelButton[5]; }, [](SDEditor& e) { return e.channelLabel[5]; }, true},
+        RefreshCase{79, 1.0f, [](SDEditor& e) { return e.soloButton[5]; }, nullptr, false},
+        RefreshCase{83, 1.0f, [](SDEditor& e) { return e.linkButton[2]; }, nullptr, true},
+        RefreshCase{53, 0.0f, nullptr, nullptr, false}, RefreshCase{60, 0.0f, nullptr, nullptr, false},
+        RefreshCase{67, 0.0f, nullptr, nullptr, false}));
 
 TEST_F(OpenEditor, LatencyRefreshLeavesTheMenuAndPrivateIndicesChangeNothing) {
   WavFolder files;
