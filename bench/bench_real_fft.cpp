@@ -1,5 +1,6 @@
 // Forward plus inverse transform of the fixed real FFTs against FFTW's real
-// transforms of the same length, in one run; prints ours/FFTW per length.
+// transforms of the same length, in one run; prints ours/FFTW per length,
+// for the width the CPU picks and for the two-wide path.
 #include "core/real_fft.h"
 
 #include <benchmark/benchmark.h>
@@ -21,10 +22,10 @@ std::vector<double> noise(int n) {
   return x;
 }
 
-template <typename Fft>
+template <typename Fft, bool TwoWide = false>
 void BM_Ours(benchmark::State& state) {
   constexpr int N = Fft::kSize;
-  Fft fft;
+  Fft fft = TwoWide ? Fft(RealFftWidth::kTwo) : Fft();
   const std::vector<double> input = noise(N);
   std::vector<double> spectrum(N), output(N);
   for (auto _ : state) {
@@ -60,8 +61,10 @@ void BM_Fftw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Ours<RealFft2048>)->Name("ForwardInverse/ours/2048");
+BENCHMARK(BM_Ours<RealFft2048, true>)->Name("ForwardInverse/ours-two-wide/2048");
 BENCHMARK(BM_Fftw<2048>)->Name("ForwardInverse/fftw/2048");
 BENCHMARK(BM_Ours<RealFft4096>)->Name("ForwardInverse/ours/4096");
+BENCHMARK(BM_Ours<RealFft4096, true>)->Name("ForwardInverse/ours-two-wide/4096");
 BENCHMARK(BM_Fftw<4096>)->Name("ForwardInverse/fftw/4096");
 
 // Keeps the console output and remembers each benchmark's time per iteration
@@ -99,12 +102,20 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   // Goal: ours at most 1.5 times FFTW's time for each length.
+  const bool four = RealFft2048::fourWideAvailable();
   for (const char* n : {"2048", "4096"}) {
-    const auto ours = reporter.nanoseconds.find(std::string("ForwardInverse/ours/") + n);
     const auto fftw = reporter.nanoseconds.find(std::string("ForwardInverse/fftw/") + n);
-    if (ours == reporter.nanoseconds.end() || fftw == reporter.nanoseconds.end()) continue;
-    std::printf("N=%s forward+inverse: ours %.0f ns, FFTW %.0f ns, ratio ours/FFTW %.2f (goal <= 1.50)\n",
-                n, ours->second, fftw->second, ours->second / fftw->second);
+    if (fftw == reporter.nanoseconds.end()) continue;
+    for (const char* path : {"ours", "ours-two-wide"}) {
+      const auto ours = reporter.nanoseconds.find(std::string("ForwardInverse/") + path + "/" + n);
+      if (ours == reporter.nanoseconds.end()) continue;
+      const char* label = path == std::string("ours")
+                              ? (four ? "ours (four-wide)" : "ours (two-wide)")
+                              : "ours two-wide";
+      std::printf("N=%s forward+inverse: %s %.0f ns, FFTW %.0f ns, ratio ours/FFTW %.2f%s\n", n,
+                  label, ours->second, fftw->second, ours->second / fftw->second,
+                  path == std::string("ours") ? " (goal <= 1.50)" : "");
+    }
   }
   return 0;
 }

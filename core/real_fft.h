@@ -19,9 +19,15 @@
 // are independent. Transforms allocate nothing and call no trig function, so
 // they are safe on the audio thread. Construction allocates and may throw
 // std::bad_alloc, releasing whatever it had already obtained.
+//
+// Vector width: the transforms run four doubles at a time where the CPU
+// supports AVX and two otherwise, chosen once at construction. Both widths
+// give the same results bit for bit.
 #pragma once
 
 #include "core/fft_array.h"
+
+enum class RealFftWidth { kTwo, kFour };
 
 template <int Log2N>
 class FixedRealFft {
@@ -31,7 +37,11 @@ class FixedRealFft {
   static constexpr int kLog2Size = Log2N;
   static constexpr int kSize = 1 << Log2N;
 
+  // The widest width this CPU runs.
   FixedRealFft();
+  // A given width, so tests can compare them; kFour where fourWideAvailable()
+  // is false gives kTwo.
+  explicit FixedRealFft(RealFftWidth width);
   FixedRealFft(const FixedRealFft&) = delete;
   FixedRealFft& operator=(const FixedRealFft&) = delete;
   FixedRealFft(FixedRealFft&&) noexcept = default;
@@ -44,12 +54,21 @@ class FixedRealFft {
   // buffer *= 1/N in place.
   void rescale(double* buffer) const;
 
+  RealFftWidth width() const { return width_; }
+  // Whether this build and CPU (and operating system) can run four-wide.
+  static bool fourWideAvailable();
+
  private:
   // Declared in this order so that destruction releases the cosine table,
   // then the bit-reverse table, then the work buffer.
   FftArray<double> work_;        // N doubles, scratch of one transform
   FftArray<int> bitReverse_;     // N/4 entries: i reversed over log2 N - 2 bits
   FftArray<double> cosine_;      // N/4 entries: cos(i * 2 pi / N)
+  // The width's transforms, chosen once by the constructor.
+  RealFftWidth width_;
+  using Transform = void (*)(const double*, double*, double*, const int*, const double*);
+  Transform forward_;
+  Transform inverse_;
 };
 
 extern template class FixedRealFft<11>;

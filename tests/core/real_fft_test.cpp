@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -270,6 +271,51 @@ TYPED_TEST(RealFftTest, ResultsDoNotDependOnEarlierCalls) {
   EXPECT_EQ(this->forward(x), expectedForward);
   this->forward(other);
   EXPECT_EQ(this->inverse(x), expectedInverse);
+}
+
+// Unit-range samples times 2^-20 .. 2^20, so rounding at every magnitude
+// shows; a few exact zeros of either sign as well.
+Block wideRangeBlock(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  Block x(n);
+  for (double& v : x) v = std::ldexp(dist(rng), exponent(rng));
+  x[n / 3] = 0.0;
+  x[n / 2 + 1] = -0.0;
+  return x;
+}
+
+// The four-wide (AVX) path must reproduce the two-wide one bit for bit, so
+// results do not depend on the machine. Buffers start one double off their
+// allocation too, since callers' buffers need not be vector-aligned.
+TYPED_TEST(RealFftTest, FourWidePathMatchesTwoWideBitForBit) {
+  constexpr int N = TestFixture::N;
+  const bool available = TypeParam::fourWideAvailable();
+  EXPECT_EQ(TypeParam().width(), available ? RealFftWidth::kFour : RealFftWidth::kTwo);
+  if (!available)
+    GTEST_SKIP() << "no AVX on this CPU or in this build: only the two-wide path runs";
+  TypeParam two(RealFftWidth::kTwo);
+  TypeParam four(RealFftWidth::kFour);
+  ASSERT_EQ(two.width(), RealFftWidth::kTwo);
+  ASSERT_EQ(four.width(), RealFftWidth::kFour);
+  for (int offset : {0, 1}) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", offset " + std::to_string(offset));
+      const Block x = wideRangeBlock(N, seed);
+      Block in(N + 1), a(N + 1), b(N + 1);
+      std::copy(x.begin(), x.end(), in.begin() + offset);
+      two.forward(in.data() + offset, a.data() + offset);
+      four.forward(in.data() + offset, b.data() + offset);
+      EXPECT_EQ(std::memcmp(a.data() + offset, b.data() + offset, N * sizeof(double)), 0)
+          << "forward differs";
+      // The same random block read as a packed spectrum.
+      two.inverse(in.data() + offset, a.data() + offset);
+      four.inverse(in.data() + offset, b.data() + offset);
+      EXPECT_EQ(std::memcmp(a.data() + offset, b.data() + offset, N * sizeof(double)), 0)
+          << "inverse differs";
+    }
+  }
 }
 
 }  // namespace

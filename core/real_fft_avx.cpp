@@ -1,0 +1,48 @@
+// The four-wide (AVX) transforms: the passes of real_fft_passes.h compiled
+// for AVX. Not FMA: the compiler would fuse a * b + c into one rounding
+// and the results would no longer match the two-wide path's.
+// The real_fft.cpp constructor runs them only where the CPU supports AVX;
+// the rest of the program stays baseline.
+#if defined(__x86_64__) || defined(__i386__)
+
+// Before the AVX region, so library code stays baseline.
+#include <cstring>
+#include <utility>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+
+#include "core/real_fft_passes.h"
+
+namespace real_fft_detail {
+
+template <int Log2N>
+void forwardFourWide(const double* input, double* output, double* work, const int* bitReverse,
+                     const double* cosine) {
+  forwardTransform<Log2N, Quad>(input, output, work, bitReverse, cosine);
+}
+
+template <int Log2N>
+void inverseFourWide(const double* spectrum, double* output, double* work, const int* bitReverse,
+                     const double* cosine) {
+  inverseTransform<Log2N, Quad>(spectrum, output, work, bitReverse, cosine);
+}
+
+template void forwardFourWide<11>(const double*, double*, double*, const int*, const double*);
+template void forwardFourWide<12>(const double*, double*, double*, const int*, const double*);
+template void inverseFourWide<11>(const double*, double*, double*, const int*, const double*);
+template void inverseFourWide<12>(const double*, double*, double*, const int*, const double*);
+
+}  // namespace real_fft_detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif

@@ -1,0 +1,643 @@
+// The passes of the fixed real FFTs, written once over a vector type of two
+// or four doubles and compiled into each width's translation unit
+// (real_fft.cpp, real_fft_avx.cpp). Every lane runs the same scalar
+// operations in the same order whatever the width, so both widths give the
+// same results bit for bit.
+//
+// Internal to the core: include only from those two files. The passes have
+// internal linkage so that each file keeps its own copy, compiled for its
+// own instruction set; real_fft_avx.cpp includes this header inside its
+// AVX region and the standard headers below before it.
+#pragma once
+
+#include <cstring>
+#include <utility>
+
+namespace real_fft_detail {
+
+#if defined(__x86_64__) || defined(__i386__)
+#define REAL_FFT_HAS_AVX 1
+// Four-wide transforms, defined in real_fft_avx.cpp; run them only where
+// the CPU and the operating system support AVX.
+template <int Log2N>
+void forwardFourWide(const double* input, double* output, double* work, const int* bitReverse,
+                     const double* cosine);
+template <int Log2N>
+void inverseFourWide(const double* spectrum, double* output, double* work, const int* bitReverse,
+                     const double* cosine);
+#endif
+
+}  // namespace real_fft_detail
+
+namespace {
+
+constexpr double kSqrtHalf = 0.7071067811865476;
+
+// Two or four doubles as one value. GCC and Clang lower these to SSE2, AVX
+// (or NEON) registers where available and to plain scalar code elsewhere,
+// so the passes need no per-platform intrinsics.
+using Pair = double __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
+
+template <typename V>
+constexpr int kLanes = sizeof(V) / sizeof(double);
+
+template <typename V>
+inline V load(const double* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename V>
+inline void store(double* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <typename V>
+inline V reversed(V v) {
+  if constexpr (kLanes<V> == 2) {
+    return __builtin_shufflevector(v, v, 1, 0);
+  } else {
+    return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+  }
+}
+template <typename V>
+inline V splat(double s) {
+  if constexpr (kLanes<V> == 2) {
+    return V{s, s};
+  } else {
+    return V{s, s, s, s};
+  }
+}
+// t[i], t[i + step], ... one per lane.
+template <typename V>
+inline V gather(const double* t, int i, int step) {
+  if constexpr (kLanes<V> == 2) {
+    return V{t[i], t[i + step]};
+  } else {
+    return V{t[i], t[i + step], t[i + 2 * step], t[i + 3 * step]};
+  }
+}
+
+// Memory access for one bin (double) or neighbouring bins (a vector), so
+// each butterfly is written once for all widths. "Down" accesses address
+// bins that run downwards from p: p[0] for the first lane, p[-1] for the
+// second and so on.
+template <typename V>
+struct Bins {
+  static constexpr int W = kLanes<V>;
+  static V get(const double* p) { return load<V>(p); }
+  static V getDown(const double* p) { return reversed(load<V>(p - (W - 1))); }
+  static void put(double* p, V v) { store(p, v); }
+  static void putDown(double* p, V v) { store(p - (W - 1), reversed(v)); }
+  static V table(const double* t, int i, int step) { return gather<V>(t, i, step); }
+};
+
+template <>
+struct Bins<double> {
+  static double get(const double* p) { return *p; }
+  static double getDown(const double* p) { return *p; }
+  static void put(double* p, double v) { *p = v; }
+  static void putDown(double* p, double v) { *p = v; }
+  static double table(const double* t, int i, int) { return t[i]; }
+};
+
+// cos and sin of 2 pi j / L for the bins j, j + 1, ... from the table of
+// cos(2 pi i / N): entries j N/L and (L/4 - j) N/L.
+template <int N, int L, typename V>
+struct Twiddle {
+  V c, s;
+  Twiddle(const double* cosine, int j)
+      : c(Bins<V>::table(cosine, j * (N / L), N / L)),
+        s(Bins<V>::table(cosine, (L / 4 - j) * (N / L), -(N / L))) {}
+};
+
+// Twiddles of bins j, j + 1, ... for the passes L/2 and L.
+template <int N, int L, typename V>
+struct TwoTwiddles {
+  Twiddle<N, L / 2, V> half;
+  Twiddle<N, L, V> full;
+  TwoTwiddles(const double* cosine, int j) : half(cosine, j), full(cosine, j) {}
+};
+
+// Decimation in time. The first sweep does the first three passes for
+// groups of 16-point blocks at once: the radix-4 pass reading the input
+// through the bit-reverse table, the 8-point pass and the merge into
+// 16-point spectra. Block p (p < N/16W for W lanes) starts at the sample
+// b = table[4p], a multiple of W, and the blocks starting at b + 1, ...,
+// b + W - 1 are p + N/32, p + N/64 and p + 3N/64 (the lane index reversed
+// over two bits, times N/64), so each vector lane carries one block and the
+// passes run without shuffles until the results are stored.
+
+// Where lane l's block stores its 16 values, relative to lane 0's.
+template <int N>
+constexpr int kLaneOffset[4] = {0, N / 2, N / 4, 3 * N / 4};
+
+// cos(2 pi k / L) for k = 0 .. L/4, in every lane.
+template <int N, int L, typename V>
+struct LaneTwiddles {
+  V c[L / 4 + 1];
+  explicit LaneTwiddles(const double* cosine) {
+    for (int k = 0; k < L / 4; ++k) c[k] = splat<V>(cosine[k * (N / L)]);
+    c[L / 4] = splat<V>(0.0);  // unused: bin L/4 has no twiddle
+  }
+};
+
+// One merge pass in lane form, the same operations as mergeBin.
+template <int N, int L, typename V>
+inline __attribute__((always_inline)) void laneMerge(const V* e, const V* o, V* z,
+                                                     const LaneTwiddles<N, L, V>& w) {
+  constexpr int half = L / 2, quarter = L / 4;
+  z[0] = e[0] + o[0];
+  z[half] = e[0] - o[0];
+  z[quarter] = e[quarter];
+  z[half + quarter] = o[quarter];
+  for (int k = 1; k < quarter; ++k) {
+    const V c = w.c[k], s = w.c[quarter - k];
+    const V tr = c * o[k] - s * o[quarter + k];
+    const V ti = s * o[k] + c * o[quarter + k];
+    z[k] = e[k] + tr;
+    z[half + k] = e[quarter + k] + ti;
+    z[half - k] = e[k] - tr;
+    z[L - k] = ti - e[quarter + k];
+  }
+}
+
+// One split in lane form, the same operations as splitBin.
+template <int N, int L, typename V>
+inline __attribute__((always_inline)) void laneSplit(const V* z, V* e, V* o,
+                                                     const LaneTwiddles<N, L, V>& w) {
+  constexpr int half = L / 2, quarter = L / 4;
+  const V two = splat<V>(2.0);
+  e[0] = z[0] + z[half];
+  o[0] = z[0] - z[half];
+  e[quarter] = two * z[quarter];
+  o[quarter] = two * z[half + quarter];
+  for (int k = 1; k < quarter; ++k) {
+    const V c = w.c[k], s = w.c[quarter - k];
+    const V ar = z[k], ai = z[half + k], br = z[half - k], bi = z[L - k];
+    e[k] = ar + br;
+    e[quarter + k] = ai - bi;
+    const V tr = ar - br;
+    const V ti = ai + bi;
+    o[k] = c * tr + s * ti;
+    o[quarter + k] = c * ti - s * tr;
+  }
+}
+
+// Lane vectors z[i], z[i + 1], ... (value i of every lane) to and from
+// each lane's consecutive values: a transpose of W by W.
+template <typename V>
+inline __attribute__((always_inline)) void transpose(V* v) {
+  if constexpr (kLanes<V> == 2) {
+    const V a = v[0], b = v[1];
+    v[0] = __builtin_shufflevector(a, b, 0, 2);
+    v[1] = __builtin_shufflevector(a, b, 1, 3);
+  } else {
+    const V t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6);
+    const V t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+    const V t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6);
+    const V t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+  }
+}
+
+// Groups 4p .. 4p + 3 start at samples b, b + N/8, b + N/16, b + 3N/16:
+// offsets in steps of N/16, the group index reversed over two bits.
+constexpr int kGroupStart[4] = {0, 2, 1, 3};
+
+template <int N, typename V>
+void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse,
+                    const double* __restrict cosine, double* __restrict w) {
+  constexpr int W = kLanes<V>;
+  constexpr int S = N / 16;  // sample step inside a block
+  constexpr int Len = 16;
+  const V h = splat<V>(kSqrtHalf);
+  const LaneTwiddles<N, 16, V> w16(cosine);
+  for (int p = 0; p < N / (Len * W); ++p) {
+    const double* in = x + bitReverse[4 * p];
+    V g[Len];
+    for (int t = 0; t < 4; ++t) {
+      const double* q = in + kGroupStart[t] * S;
+      const V a0 = load<V>(q), a1 = load<V>(q + 4 * S), a2 = load<V>(q + 8 * S),
+              a3 = load<V>(q + 12 * S);
+      const V e = a0 + a2, f = a1 + a3;
+      g[4 * t] = e + f;
+      g[4 * t + 1] = a0 - a2;
+      g[4 * t + 2] = e - f;
+      g[4 * t + 3] = a1 - a3;
+    }
+    // 8-point pass: the only twiddle is e^{+i pi/4}.
+    V u[Len];
+    for (int i = 0; i < Len; i += 8) {
+      const V* v = g + i;
+      V* z = u + i;
+      const V d = h * (v[5] - v[7]);
+      const V s = h * (v[5] + v[7]);
+      z[0] = v[0] + v[4];
+      z[4] = v[0] - v[4];
+      z[2] = v[2];
+      z[6] = v[6];
+      z[1] = v[1] + d;
+      z[3] = v[1] - d;
+      z[5] = v[3] + s;
+      z[7] = s - v[3];
+    }
+    V z[Len];
+    laneMerge<N, 16, V>(u, u + 8, z, w16);
+    double* out = w + Len * p;
+    for (int i = 0; i < Len; i += W) {
+      transpose(z + i);
+      for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
+    }
+  }
+}
+
+// Runs body(j, twiddles(j), base) for the bins j = 2, 3, ... < last of
+// every block of L: bins 2 and 3 as a pair, the rest in groups of W
+// starting at W, which keeps the groups' loads aligned. Within a span of
+// kSpan points the bins are the outer loop, so a bin's twiddles are read
+// once for all the span's blocks while the span's part of both buffers
+// stays in the first-level cache (looping over bins across the whole of
+// N = 4096 evicts it). twiddles takes a value of the vector type as a tag.
+constexpr int kSpan = 1024;
+
+template <int N, int L, typename V, typename Twiddles, typename Body>
+inline __attribute__((always_inline)) void sweep(int last, const Twiddles& twiddles,
+                                                 const Body& body) {
+  constexpr int span = L > kSpan ? L : kSpan;
+  constexpr int W = kLanes<V>;
+  for (int chunk = 0; chunk < N; chunk += span) {
+    if constexpr (W > 2) {
+      const auto w = twiddles(Pair{}, 2);
+      for (int base = chunk; base < chunk + span; base += L) body(2, w, base);
+    }
+    for (int j = W; j < last; j += W) {
+      const auto w = twiddles(V{}, j);
+      for (int base = chunk; base < chunk + span; base += L) body(j, w, base);
+    }
+  }
+}
+
+// One merge pass: the packed spectra E (first half of each block of L) and
+// O (second half) become the packed spectrum of length L:
+// Z[k] = E[k] + W^k O[k] and Z[L/2 - k] = conj(E[k] - W^k O[k]) with
+// W = e^{+2 pi i / L}.
+template <typename V>
+inline __attribute__((always_inline)) void mergeBin(const double* e, const double* o, double* z,
+                                                    int half, int quarter, int k, V c, V s) {
+  using B = Bins<V>;
+  const V orr = B::get(o + k), oi = B::get(o + quarter + k);
+  const V tr = c * orr - s * oi;
+  const V ti = s * orr + c * oi;
+  const V er = B::get(e + k), ei = B::get(e + quarter + k);
+  B::put(z + k, er + tr);
+  B::put(z + half + k, ei + ti);
+  B::putDown(z + half - k, er - tr);
+  B::putDown(z + 2 * half - k, ti - ei);
+}
+
+// Bins 0 and L/4 are real-only; bin 1 goes alone and the rest in vectors.
+template <int N, int L, typename V>
+void forwardCombine(const double* __restrict cosine, const double* __restrict src,
+                    double* __restrict dst) {
+  constexpr int half = L / 2;
+  constexpr int quarter = L / 4;
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
+    const double* e = src + base;
+    const double* o = e + half;
+    double* z = dst + base;
+    z[0] = e[0] + o[0];
+    z[half] = e[0] - o[0];
+    z[quarter] = e[quarter];
+    z[half + quarter] = o[quarter];
+    mergeBin(e, o, z, half, quarter, 1, w1.c, w1.s);
+  }
+  sweep<N, L, V>(
+      quarter, [&](auto tag, int k) { return Twiddle<N, L, decltype(tag)>(cosine, k); },
+      [&](int k, const auto& w, int base) {
+        mergeBin(src + base, src + base + half, dst + base, half, quarter, k, w.c, w.s);
+      });
+}
+
+// Two merge passes in one sweep: four packed spectra A, B, C, D of length
+// L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and those
+// the spectrum of length L, with exactly the operations of two
+// forwardCombine passes. Bin j of the quarters yields bins j and L/4 - j of
+// E and O, and those yield bins j, L/2 - j, L/4 - j and L/4 + j of the
+// result, so each group of bins is closed and E, O stay in registers.
+// cos and sin of bin L/4 - j are sin and cos of bin j.
+template <int L, typename V>
+inline __attribute__((always_inline)) void forwardTwoLevelBin(const double* src, double* z, int j,
+                                                              V c2, V s2, V c, V s) {
+  using B = Bins<V>;
+  constexpr int M = L / 4;  // quarter length
+  constexpr int m = L / 8;  // where a quarter's imaginary parts start
+  const double* a = src;
+  const double* b = src + M;
+  const double* cc = src + 2 * M;
+  const double* d = src + 3 * M;
+  // Pass L/2: E[j], E[L/4 - j] (as f) and O[j], O[L/4 - j] (as g).
+  const V br = B::get(b + j), bi = B::get(b + m + j);
+  const V tr = c2 * br - s2 * bi;
+  const V ti = s2 * br + c2 * bi;
+  const V ar = B::get(a + j), ai = B::get(a + m + j);
+  const V er = ar + tr, ei = ai + ti, fr = ar - tr, fi = ti - ai;
+  const V dr = B::get(d + j), di = B::get(d + m + j);
+  const V ur = c2 * dr - s2 * di;
+  const V ui = s2 * dr + c2 * di;
+  const V cr = B::get(cc + j), ci = B::get(cc + m + j);
+  const V pr = cr + ur, pi = ci + ui, gr = cr - ur, gi = ui - ci;
+  // Pass L, bin j.
+  const V xr = c * pr - s * pi;
+  const V xi = s * pr + c * pi;
+  B::put(z + j, er + xr);
+  B::put(z + L / 2 + j, ei + xi);
+  B::putDown(z + L / 2 - j, er - xr);
+  B::putDown(z + L - j, xi - ei);
+  // Pass L, bin L/4 - j.
+  const V yr = s * gr - c * gi;
+  const V yi = c * gr + s * gi;
+  B::putDown(z + L / 4 - j, fr + yr);
+  B::putDown(z + L / 2 + L / 4 - j, fi + yi);
+  B::put(z + L / 4 + j, fr - yr);
+  B::put(z + L / 2 + L / 4 + j, yi - fi);
+}
+
+template <int N, int L, typename V>
+void forwardCombineTwo(const double* __restrict cosine, const double* __restrict src,
+                       double* __restrict dst) {
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  const double h = cosine[N / 8];  // cos = sin of bin L/8 of pass L
+  const Twiddle<N, L / 2, double> v1(cosine, 1);
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
+    const double* a = src + base;
+    double* z = dst + base;
+    // Bin 0: all real. E[L/4] and O[L/4] are real too.
+    const double e0 = a[0] + a[M], eq = a[0] - a[M];
+    const double o0 = a[2 * M] + a[3 * M], oq = a[2 * M] - a[3 * M];
+    z[0] = e0 + o0;
+    z[L / 2] = e0 - o0;
+    z[L / 4] = eq;
+    z[L / 2 + L / 4] = oq;
+    // Bin L/8: the quarters' last real bins give E[L/8] and O[L/8].
+    const double er = a[m], ei = a[M + m], pr = a[2 * M + m], pi = a[3 * M + m];
+    const double xr = h * pr - h * pi;
+    const double xi = h * pr + h * pi;
+    z[m] = er + xr;
+    z[L / 2 + m] = ei + xi;
+    z[L / 2 - m] = er - xr;
+    z[L - m] = xi - ei;
+    forwardTwoLevelBin<L>(a, z, 1, v1.c, v1.s, w1.c, w1.s);
+  }
+  sweep<N, L, V>(
+      m, [&](auto tag, int j) { return TwoTwiddles<N, L, decltype(tag)>(cosine, j); },
+      [&](int j, const auto& w, int base) {
+        forwardTwoLevelBin<L>(src + base, dst + base, j, w.half.c, w.half.s, w.full.c, w.full.s);
+      });
+}
+
+// Inverse of one merge pass up to a factor 2: splits Z of length L into 2E
+// and 2O.
+template <typename V>
+inline __attribute__((always_inline)) void splitBin(const double* z, double* e, double* o, int half,
+                                                    int quarter, int k, V c, V s) {
+  using B = Bins<V>;
+  const V ar = B::get(z + k), ai = B::get(z + half + k);
+  const V br = B::getDown(z + half - k), bi = B::getDown(z + 2 * half - k);
+  B::put(e + k, ar + br);
+  B::put(e + quarter + k, ai - bi);
+  const V tr = ar - br;
+  const V ti = ai + bi;
+  B::put(o + k, c * tr + s * ti);
+  B::put(o + quarter + k, c * ti - s * tr);
+}
+
+template <int N, int L, typename V>
+void inverseSplit(const double* __restrict cosine, const double* __restrict src,
+                  double* __restrict dst) {
+  constexpr int half = L / 2;
+  constexpr int quarter = L / 4;
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
+    const double* z = src + base;
+    double* e = dst + base;
+    double* o = e + half;
+    e[0] = z[0] + z[half];
+    o[0] = z[0] - z[half];
+    e[quarter] = 2.0 * z[quarter];
+    o[quarter] = 2.0 * z[half + quarter];
+    splitBin(z, e, o, half, quarter, 1, w1.c, w1.s);
+  }
+  sweep<N, L, V>(
+      quarter, [&](auto tag, int k) { return Twiddle<N, L, decltype(tag)>(cosine, k); },
+      [&](int k, const auto& w, int base) {
+        splitBin(src + base, dst + base, dst + base + half, half, quarter, k, w.c, w.s);
+      });
+}
+
+// Two splits in one sweep, the mirror image of forwardCombineTwo.
+template <int L, typename V>
+inline __attribute__((always_inline)) void inverseTwoLevelBin(const double* z, double* dst, int j,
+                                                              V c2, V s2, V c, V s) {
+  using B = Bins<V>;
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  // Split L, bin j: E[j] and O[j].
+  const V ar = B::get(z + j), ai = B::get(z + L / 2 + j);
+  const V br = B::getDown(z + L / 2 - j), bi = B::getDown(z + L - j);
+  const V er = ar + br, ei = ai - bi;
+  const V tr = ar - br, ti = ai + bi;
+  const V pr = c * tr + s * ti, pi = c * ti - s * tr;
+  // Split L, bin L/4 - j: E[L/4 - j] (as f) and O[L/4 - j] (as g).
+  const V qr = B::getDown(z + L / 4 - j), qi = B::getDown(z + L / 2 + L / 4 - j);
+  const V rr = B::get(z + L / 4 + j), ri = B::get(z + L / 2 + L / 4 + j);
+  const V fr = qr + rr, fi = qi - ri;
+  const V ur = qr - rr, ui = qi + ri;
+  const V gr = s * ur + c * ui, gi = s * ui - c * ur;
+  // Split L/2 of E into A, B and of O into C, D, bin j.
+  double* a = dst;
+  double* b = dst + M;
+  double* cc = dst + 2 * M;
+  double* d = dst + 3 * M;
+  B::put(a + j, er + fr);
+  B::put(a + m + j, ei - fi);
+  const V t1 = er - fr, u1 = ei + fi;
+  B::put(b + j, c2 * t1 + s2 * u1);
+  B::put(b + m + j, c2 * u1 - s2 * t1);
+  B::put(cc + j, pr + gr);
+  B::put(cc + m + j, pi - gi);
+  const V t2 = pr - gr, u2 = pi + gi;
+  B::put(d + j, c2 * t2 + s2 * u2);
+  B::put(d + m + j, c2 * u2 - s2 * t2);
+}
+
+template <int N, int L, typename V>
+void inverseSplitTwo(const double* __restrict cosine, const double* __restrict src,
+                     double* __restrict dst) {
+  constexpr int M = L / 4;
+  constexpr int m = L / 8;
+  const double h = cosine[N / 8];
+  const Twiddle<N, L / 2, double> v1(cosine, 1);
+  const Twiddle<N, L, double> w1(cosine, 1);
+  for (int base = 0; base < N; base += L) {
+    const double* z = src + base;
+    double* a = dst + base;
+    // Bin 0 and the real-only bins L/4 of E and O.
+    const double e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
+    const double eq = 2.0 * z[L / 4], oq = 2.0 * z[L / 2 + L / 4];
+    a[0] = e0 + eq;
+    a[M] = e0 - eq;
+    a[2 * M] = o0 + oq;
+    a[3 * M] = o0 - oq;
+    // Bin L/8 of E and O gives the quarters' last real bins.
+    const double ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
+    const double tr = ar - br, ti = ai + bi;
+    a[m] = 2.0 * (ar + br);
+    a[M + m] = 2.0 * (ai - bi);
+    a[2 * M + m] = 2.0 * (h * tr + h * ti);
+    a[3 * M + m] = 2.0 * (h * ti - h * tr);
+    inverseTwoLevelBin<L>(z, a, 1, v1.c, v1.s, w1.c, w1.s);
+  }
+  sweep<N, L, V>(
+      m, [&](auto tag, int j) { return TwoTwiddles<N, L, decltype(tag)>(cosine, j); },
+      [&](int j, const auto& w, int base) {
+        inverseTwoLevelBin<L>(src + base, dst + base, j, w.half.c, w.half.s, w.full.c, w.full.s);
+      });
+}
+
+// The last three inverse passes for groups of 16-point blocks, one block
+// per lane: the split of 16-point spectra, the inverse 8-point pass and the
+// inverse radix-4 pass, which writes each group of four straight to its
+// bit-reversed sample positions b, b + N/4, b + N/2, b + 3N/4.
+template <int N, typename V>
+void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse,
+                    const double* __restrict cosine, double* __restrict y) {
+  constexpr int W = kLanes<V>;
+  constexpr int S = N / 16;
+  constexpr int Len = 16;
+  const V h = splat<V>(kSqrtHalf);
+  const V two = splat<V>(2.0);
+  const LaneTwiddles<N, 16, V> w16(cosine);
+  for (int p = 0; p < N / (Len * W); ++p) {
+    const double* in = w + Len * p;
+    V z[Len];
+    for (int i = 0; i < Len; i += W) {
+      for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
+      transpose(z + i);
+    }
+    V u[Len];
+    laneSplit<N, 16, V>(z, u, u + 8, w16);
+    // Inverse 8-point pass.
+    V g[Len];
+    for (int i = 0; i < Len; i += 8) {
+      const V* v = u + i;
+      V* t = g + i;
+      const V tr = v[1] - v[3];
+      const V ti = v[5] + v[7];
+      t[0] = v[0] + v[4];
+      t[4] = v[0] - v[4];
+      t[2] = two * v[2];
+      t[6] = two * v[6];
+      t[1] = v[1] + v[3];
+      t[3] = v[5] - v[7];
+      t[5] = h * (tr + ti);
+      t[7] = h * (ti - tr);
+    }
+    // Inverse radix-4 pass.
+    double* out = y + bitReverse[4 * p];
+    for (int t = 0; t < 4; ++t) {
+      const V* v = g + 4 * t;
+      double* q = out + kGroupStart[t] * S;
+      const V e4 = v[0] + v[2], f4 = v[0] - v[2];
+      const V r = two * v[1], m = two * v[3];
+      store(q, e4 + r);
+      store(q + 4 * S, f4 + m);
+      store(q + 8 * S, e4 - r);
+      store(q + 12 * S, f4 - m);
+    }
+  }
+}
+
+// The merge passes after the lane sweep, L = 32 .. N, go two per sweep; an
+// odd one out goes alone first, where its blocks are short and its
+// twiddles stay in registers. Sweep `step` leaves spectra of length
+// 2^producedLog2.
+constexpr int kLaneLog2 = 4;
+constexpr int mergePasses(int log2n) { return log2n - kLaneLog2; }
+constexpr int sweepsAfterLanes(int log2n) { return (mergePasses(log2n) + 1) / 2; }
+constexpr bool singleFirst(int log2n) { return mergePasses(log2n) % 2 == 1; }
+constexpr int producedLog2(int log2n, int step) {
+  return singleFirst(log2n) ? kLaneLog2 + 1 + 2 * step : kLaneLog2 + 2 + 2 * step;
+}
+constexpr bool single(int log2n, int step) { return singleFirst(log2n) && step == 0; }
+
+template <int N, int Log2N, int Step, typename V>
+void forwardSweep(const double* cosine, const double* src, double* dst) {
+  constexpr int l = 1 << producedLog2(Log2N, Step);
+  if constexpr (single(Log2N, Step)) {
+    forwardCombine<N, l, V>(cosine, src, dst);
+  } else {
+    forwardCombineTwo<N, l, V>(cosine, src, dst);
+  }
+}
+
+template <int N, int Log2N, int Step, typename V>
+void inverseSweep(const double* cosine, const double* src, double* dst) {
+  constexpr int l = 1 << producedLog2(Log2N, Step);
+  if constexpr (single(Log2N, Step)) {
+    inverseSplit<N, l, V>(cosine, src, dst);
+  } else {
+    inverseSplitTwo<N, l, V>(cosine, src, dst);
+  }
+}
+
+template <int N, int Log2N, typename V, int... Step>
+void forwardSweeps(const double* cosine, double*& src, double*& dst,
+                   std::integer_sequence<int, Step...>) {
+  ((forwardSweep<N, Log2N, Step, V>(cosine, src, dst), std::swap(src, dst)), ...);
+}
+
+template <int N, int Log2N, typename V, int... Step>
+void inverseSweeps(const double* cosine, const double*& src, double*& dst, double*& spare,
+                   std::integer_sequence<int, Step...>) {
+  constexpr int last = sizeof...(Step) - 1;
+  ((inverseSweep<N, Log2N, last - Step, V>(cosine, src, dst), src = dst, std::swap(dst, spare)),
+   ...);
+}
+
+// The first sweep's destination is chosen so that the ping-pong between
+// work buffer and output ends in the output.
+template <int Log2N, typename V>
+void forwardTransform(const double* input, double* output, double* work, const int* bitReverse,
+                      const double* cosine) {
+  constexpr int n = 1 << Log2N;
+  constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
+  double* dst = (sweeps % 2 == 1) ? output : work;
+  double* src = (sweeps % 2 == 1) ? work : output;
+  forwardSixteen<n, V>(input, bitReverse, cosine, dst);
+  std::swap(src, dst);
+  forwardSweeps<n, Log2N, V>(cosine, src, dst,
+                             std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
+}
+
+template <int Log2N, typename V>
+void inverseTransform(const double* spectrum, double* output, double* work, const int* bitReverse,
+                      const double* cosine) {
+  constexpr int n = 1 << Log2N;
+  constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
+  // The first split reads the caller's spectrum and never writes it.
+  double* dst = (sweeps % 2 == 1) ? output : work;
+  double* spare = (sweeps % 2 == 1) ? work : output;
+  const double* src = spectrum;
+  inverseSweeps<n, Log2N, V>(cosine, src, dst, spare,
+                             std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
+  inverseSixteen<n, V>(src, bitReverse, cosine, dst);
+}
+
+}  // namespace
