@@ -208,47 +208,131 @@ inline __attribute__((always_inline)) void transpose(V* v) {
 // offsets in steps of N/16, the group index reversed over two bits.
 constexpr int kGroupStart[4] = {0, 2, 1, 3};
 
+// One group of 16-point blocks, one block per lane: the radix-4 pass
+// through the bit-reverse table, the 8-point pass and the merge into
+// 16-point spectra, left in z as lane vectors.
+template <int N, typename V>
+inline __attribute__((always_inline)) void forwardSixteenGroup(const double* __restrict x,
+                                                               const int* __restrict bitReverse,
+                                                               int p, V h,
+                                                               const LaneTwiddles<N, 16, V>& w16,
+                                                               V* z) {
+  constexpr int S = N / 16;  // sample step inside a block
+  constexpr int Len = 16;
+  const double* in = x + bitReverse[4 * p];
+  V g[Len];
+  for (int t = 0; t < 4; ++t) {
+    const double* q = in + kGroupStart[t] * S;
+    const V a0 = load<V>(q), a1 = load<V>(q + 4 * S), a2 = load<V>(q + 8 * S),
+            a3 = load<V>(q + 12 * S);
+    const V e = a0 + a2, f = a1 + a3;
+    g[4 * t] = e + f;
+    g[4 * t + 1] = a0 - a2;
+    g[4 * t + 2] = e - f;
+    g[4 * t + 3] = a1 - a3;
+  }
+  // 8-point pass: the only twiddle is e^{+i pi/4}.
+  V u[Len];
+  for (int i = 0; i < Len; i += 8) {
+    const V* v = g + i;
+    V* t = u + i;
+    const V d = h * (v[5] - v[7]);
+    const V s = h * (v[5] + v[7]);
+    t[0] = v[0] + v[4];
+    t[4] = v[0] - v[4];
+    t[2] = v[2];
+    t[6] = v[6];
+    t[1] = v[1] + d;
+    t[3] = v[1] - d;
+    t[5] = v[3] + s;
+    t[7] = s - v[3];
+  }
+  laneMerge<N, 16, V>(u, u + 8, z, w16);
+}
+
 template <int N, typename V>
 void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse,
                     const double* __restrict cosine, double* __restrict w) {
   constexpr int W = kLanes<V>;
-  constexpr int S = N / 16;  // sample step inside a block
   constexpr int Len = 16;
   const V h = splat<V>(kSqrtHalf);
   const LaneTwiddles<N, 16, V> w16(cosine);
   for (int p = 0; p < N / (Len * W); ++p) {
-    const double* in = x + bitReverse[4 * p];
-    V g[Len];
-    for (int t = 0; t < 4; ++t) {
-      const double* q = in + kGroupStart[t] * S;
-      const V a0 = load<V>(q), a1 = load<V>(q + 4 * S), a2 = load<V>(q + 8 * S),
-              a3 = load<V>(q + 12 * S);
-      const V e = a0 + a2, f = a1 + a3;
-      g[4 * t] = e + f;
-      g[4 * t + 1] = a0 - a2;
-      g[4 * t + 2] = e - f;
-      g[4 * t + 3] = a1 - a3;
-    }
-    // 8-point pass: the only twiddle is e^{+i pi/4}.
-    V u[Len];
-    for (int i = 0; i < Len; i += 8) {
-      const V* v = g + i;
-      V* z = u + i;
-      const V d = h * (v[5] - v[7]);
-      const V s = h * (v[5] + v[7]);
-      z[0] = v[0] + v[4];
-      z[4] = v[0] - v[4];
-      z[2] = v[2];
-      z[6] = v[6];
-      z[1] = v[1] + d;
-      z[3] = v[1] - d;
-      z[5] = v[3] + s;
-      z[7] = s - v[3];
-    }
     V z[Len];
-    laneMerge<N, 16, V>(u, u + 8, z, w16);
+    forwardSixteenGroup<N, V>(x, bitReverse, p, h, w16, z);
     double* out = w + Len * p;
     for (int i = 0; i < Len; i += W) {
+      transpose(z + i);
+      for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
+    }
+  }
+}
+
+// The same for 64-point blocks: the groups 4q .. 4q + 3 are the four
+// consecutive 16-point blocks of each lane's 64, so the merges 32 and 64
+// run in lane form too (the operations of forwardCombineTwo), before
+// anything is stored; at small lengths the vector sweeps spend most of
+// their time on the scalar and two-wide bins.
+template <int N, typename V>
+void forwardSixtyFour(const double* __restrict x, const int* __restrict bitReverse,
+                      const double* __restrict cosine, double* __restrict w) {
+  constexpr int W = kLanes<V>;
+  constexpr int L = 64, M = 16, m = 8;
+  const V h = splat<V>(kSqrtHalf);
+  const LaneTwiddles<N, 16, V> w16(cosine);
+  const LaneTwiddles<N, 32, V> w32(cosine);
+  const LaneTwiddles<N, 64, V> w64(cosine);
+  const V h64 = splat<V>(cosine[N / 8]);
+  for (int q = 0; q < N / (L * W); ++q) {
+    V x4[L];
+    for (int r = 0; r < 4; ++r) forwardSixteenGroup<N, V>(x, bitReverse, 4 * q + r, h, w16, x4 + M * r);
+    const V* a = x4;
+    const V* b = x4 + M;
+    const V* cc = x4 + 2 * M;
+    const V* d = x4 + 3 * M;
+    V z[L];
+    {
+      const V e0 = a[0] + b[0], eq = a[0] - b[0];
+      const V o0 = cc[0] + d[0], oq = cc[0] - d[0];
+      z[0] = e0 + o0;
+      z[L / 2] = e0 - o0;
+      z[L / 4] = eq;
+      z[L / 2 + L / 4] = oq;
+      const V er = a[m], ei = b[m], pr = cc[m], pi = d[m];
+      const V xr = h64 * pr - h64 * pi;
+      const V xi = h64 * pr + h64 * pi;
+      z[m] = er + xr;
+      z[L / 2 + m] = ei + xi;
+      z[L / 2 - m] = er - xr;
+      z[L - m] = xi - ei;
+    }
+    for (int j = 1; j < m; ++j) {
+      const V c2 = w32.c[j], s2 = w32.c[m - j], c = w64.c[j], s = w64.c[M - j];
+      const V br = b[j], bi = b[m + j];
+      const V tr = c2 * br - s2 * bi;
+      const V ti = s2 * br + c2 * bi;
+      const V ar = a[j], ai = a[m + j];
+      const V er = ar + tr, ei = ai + ti, fr = ar - tr, fi = ti - ai;
+      const V dr = d[j], di = d[m + j];
+      const V ur = c2 * dr - s2 * di;
+      const V ui = s2 * dr + c2 * di;
+      const V cr = cc[j], ci = cc[m + j];
+      const V pr = cr + ur, pi = ci + ui, gr = cr - ur, gi = ui - ci;
+      const V xr = c * pr - s * pi;
+      const V xi = s * pr + c * pi;
+      z[j] = er + xr;
+      z[L / 2 + j] = ei + xi;
+      z[L / 2 - j] = er - xr;
+      z[L - j] = xi - ei;
+      const V yr = s * gr - c * gi;
+      const V yi = c * gr + s * gi;
+      z[L / 4 - j] = fr + yr;
+      z[L / 2 + L / 4 - j] = fi + yi;
+      z[L / 4 + j] = fr - yr;
+      z[L / 2 + L / 4 + j] = yi - fi;
+    }
+    double* out = w + L * q;
+    for (int i = 0; i < L; i += W) {
       transpose(z + i);
       for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
     }
@@ -516,10 +600,49 @@ void inverseSplitTwo(const double* __restrict cosine, const double* __restrict s
 // inverse radix-4 pass, which writes each group of four straight to its
 // bit-reversed sample positions b, b + N/4, b + N/2, b + 3N/4.
 template <int N, typename V>
+inline __attribute__((always_inline)) void inverseSixteenGroup(const V* z,
+                                                               const int* __restrict bitReverse,
+                                                               int p, V h, V two,
+                                                               const LaneTwiddles<N, 16, V>& w16,
+                                                               double* __restrict y) {
+  constexpr int S = N / 16;
+  constexpr int Len = 16;
+  V u[Len];
+  laneSplit<N, 16, V>(z, u, u + 8, w16);
+  // Inverse 8-point pass.
+  V g[Len];
+  for (int i = 0; i < Len; i += 8) {
+    const V* v = u + i;
+    V* t = g + i;
+    const V tr = v[1] - v[3];
+    const V ti = v[5] + v[7];
+    t[0] = v[0] + v[4];
+    t[4] = v[0] - v[4];
+    t[2] = two * v[2];
+    t[6] = two * v[6];
+    t[1] = v[1] + v[3];
+    t[3] = v[5] - v[7];
+    t[5] = h * (tr + ti);
+    t[7] = h * (ti - tr);
+  }
+  // Inverse radix-4 pass.
+  double* out = y + bitReverse[4 * p];
+  for (int t = 0; t < 4; ++t) {
+    const V* v = g + 4 * t;
+    double* q = out + kGroupStart[t] * S;
+    const V e4 = v[0] + v[2], f4 = v[0] - v[2];
+    const V r = two * v[1], m = two * v[3];
+    store(q, e4 + r);
+    store(q + 4 * S, f4 + m);
+    store(q + 8 * S, e4 - r);
+    store(q + 12 * S, f4 - m);
+  }
+}
+
+template <int N, typename V>
 void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse,
                     const double* __restrict cosine, double* __restrict y) {
   constexpr int W = kLanes<V>;
-  constexpr int S = N / 16;
   constexpr int Len = 16;
   const V h = splat<V>(kSqrtHalf);
   const V two = splat<V>(2.0);
@@ -531,49 +654,90 @@ void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse
       for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
       transpose(z + i);
     }
-    V u[Len];
-    laneSplit<N, 16, V>(z, u, u + 8, w16);
-    // Inverse 8-point pass.
-    V g[Len];
-    for (int i = 0; i < Len; i += 8) {
-      const V* v = u + i;
-      V* t = g + i;
-      const V tr = v[1] - v[3];
-      const V ti = v[5] + v[7];
-      t[0] = v[0] + v[4];
-      t[4] = v[0] - v[4];
-      t[2] = two * v[2];
-      t[6] = two * v[6];
-      t[1] = v[1] + v[3];
-      t[3] = v[5] - v[7];
-      t[5] = h * (tr + ti);
-      t[7] = h * (ti - tr);
+    inverseSixteenGroup<N, V>(z, bitReverse, p, h, two, w16, y);
+  }
+}
+
+// The mirror image of forwardSixtyFour: the splits 64 and 32 in lane form
+// (the operations of inverseSplitTwo), then inverseSixteen's passes for
+// each lane's four 16-point blocks.
+template <int N, typename V>
+void inverseSixtyFour(const double* __restrict w, const int* __restrict bitReverse,
+                      const double* __restrict cosine, double* __restrict y) {
+  constexpr int W = kLanes<V>;
+  constexpr int L = 64, M = 16, m = 8;
+  const V h = splat<V>(kSqrtHalf);
+  const V two = splat<V>(2.0);
+  const LaneTwiddles<N, 16, V> w16(cosine);
+  const LaneTwiddles<N, 32, V> w32(cosine);
+  const LaneTwiddles<N, 64, V> w64(cosine);
+  const V h64 = splat<V>(cosine[N / 8]);
+  for (int q = 0; q < N / (L * W); ++q) {
+    const double* in = w + L * q;
+    V z[L];
+    for (int i = 0; i < L; i += W) {
+      for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
+      transpose(z + i);
     }
-    // Inverse radix-4 pass.
-    double* out = y + bitReverse[4 * p];
-    for (int t = 0; t < 4; ++t) {
-      const V* v = g + 4 * t;
-      double* q = out + kGroupStart[t] * S;
-      const V e4 = v[0] + v[2], f4 = v[0] - v[2];
-      const V r = two * v[1], m = two * v[3];
-      store(q, e4 + r);
-      store(q + 4 * S, f4 + m);
-      store(q + 8 * S, e4 - r);
-      store(q + 12 * S, f4 - m);
+    V x4[L];
+    V* a = x4;
+    V* b = x4 + M;
+    V* cc = x4 + 2 * M;
+    V* d = x4 + 3 * M;
+    {
+      const V e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
+      const V eq = two * z[L / 4], oq = two * z[L / 2 + L / 4];
+      a[0] = e0 + eq;
+      b[0] = e0 - eq;
+      cc[0] = o0 + oq;
+      d[0] = o0 - oq;
+      const V ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
+      const V tr = ar - br, ti = ai + bi;
+      a[m] = two * (ar + br);
+      b[m] = two * (ai - bi);
+      cc[m] = two * (h64 * tr + h64 * ti);
+      d[m] = two * (h64 * ti - h64 * tr);
+    }
+    for (int j = 1; j < m; ++j) {
+      const V c2 = w32.c[j], s2 = w32.c[m - j], c = w64.c[j], s = w64.c[M - j];
+      const V ar = z[j], ai = z[L / 2 + j];
+      const V br = z[L / 2 - j], bi = z[L - j];
+      const V er = ar + br, ei = ai - bi;
+      const V tr = ar - br, ti = ai + bi;
+      const V pr = c * tr + s * ti, pi = c * ti - s * tr;
+      const V qr = z[L / 4 - j], qi = z[L / 2 + L / 4 - j];
+      const V rr = z[L / 4 + j], ri = z[L / 2 + L / 4 + j];
+      const V fr = qr + rr, fi = qi - ri;
+      const V ur = qr - rr, ui = qi + ri;
+      const V gr = s * ur + c * ui, gi = s * ui - c * ur;
+      a[j] = er + fr;
+      a[m + j] = ei - fi;
+      const V t1 = er - fr, u1 = ei + fi;
+      b[j] = c2 * t1 + s2 * u1;
+      b[m + j] = c2 * u1 - s2 * t1;
+      cc[j] = pr + gr;
+      cc[m + j] = pi - gi;
+      const V t2 = pr - gr, u2 = pi + gi;
+      d[j] = c2 * t2 + s2 * u2;
+      d[m + j] = c2 * u2 - s2 * t2;
+    }
+    for (int r = 0; r < 4; ++r) {
+      inverseSixteenGroup<N, V>(x4 + M * r, bitReverse, 4 * q + r, h, two, w16, y);
     }
   }
 }
 
-// The merge passes after the lane sweep, L = 32 .. N, go two per sweep; an
-// odd one out goes alone first, where its blocks are short and its
-// twiddles stay in registers. Sweep `step` leaves spectra of length
+// The lane sweep leaves 16-point spectra, or 64-point ones where the merge
+// passes from 32 on pair up exactly. The merge passes after it go two per
+// sweep; an odd one out goes alone first, where its blocks are short and
+// its twiddles stay in registers. Sweep `step` leaves spectra of length
 // 2^producedLog2.
-constexpr int kLaneLog2 = 4;
-constexpr int mergePasses(int log2n) { return log2n - kLaneLog2; }
+constexpr int laneLog2(int log2n) { return (log2n - 4) % 2 == 0 ? 6 : 4; }
+constexpr int mergePasses(int log2n) { return log2n - laneLog2(log2n); }
 constexpr int sweepsAfterLanes(int log2n) { return (mergePasses(log2n) + 1) / 2; }
 constexpr bool singleFirst(int log2n) { return mergePasses(log2n) % 2 == 1; }
 constexpr int producedLog2(int log2n, int step) {
-  return singleFirst(log2n) ? kLaneLog2 + 1 + 2 * step : kLaneLog2 + 2 + 2 * step;
+  return singleFirst(log2n) ? laneLog2(log2n) + 1 + 2 * step : laneLog2(log2n) + 2 + 2 * step;
 }
 constexpr bool single(int log2n, int step) { return singleFirst(log2n) && step == 0; }
 
@@ -620,7 +784,11 @@ void forwardTransform(const double* input, double* output, double* work, const i
   constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
   double* dst = (sweeps % 2 == 1) ? output : work;
   double* src = (sweeps % 2 == 1) ? work : output;
-  forwardSixteen<n, V>(input, bitReverse, cosine, dst);
+  if constexpr (laneLog2(Log2N) == 6) {
+    forwardSixtyFour<n, V>(input, bitReverse, cosine, dst);
+  } else {
+    forwardSixteen<n, V>(input, bitReverse, cosine, dst);
+  }
   std::swap(src, dst);
   forwardSweeps<n, Log2N, V>(cosine, src, dst,
                              std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
@@ -637,7 +805,11 @@ void inverseTransform(const double* spectrum, double* output, double* work, cons
   const double* src = spectrum;
   inverseSweeps<n, Log2N, V>(cosine, src, dst, spare,
                              std::make_integer_sequence<int, sweepsAfterLanes(Log2N)>{});
-  inverseSixteen<n, V>(src, bitReverse, cosine, dst);
+  if constexpr (laneLog2(Log2N) == 6) {
+    inverseSixtyFour<n, V>(src, bitReverse, cosine, dst);
+  } else {
+    inverseSixteen<n, V>(src, bitReverse, cosine, dst);
+  }
 }
 
 }  // namespace
