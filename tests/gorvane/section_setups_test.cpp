@@ -83,7 +83,8 @@ TEST_P(SectionResponse, MatchesTheClosedForm) {
 }
 
 // The sections of the amplifier chain at 4x and 8x of 44.1 kHz, the cabinet
-// low-pass at the host rate, and the spec-free case of a shelf near Nyquist.
+// low-pass at the host rate, and a shelf near Nyquist, which no amplifier
+// setting uses.
 INSTANTIATE_TEST_SUITE_P(
     Designs, SectionResponse,
     ::testing::Values(SectionCase{Kind::kShelf, 1000, 0.7, 0.3, 4 * 44100.0},
