@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/impulse_resampler.h"
-#include "core/spectrum_normalize.h"
+#include "core/peak_normalize.h"
 #include "core/wav_reader.h"
 
 namespace {

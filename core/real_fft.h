@@ -4,8 +4,8 @@
 //   P[k]     = sum_n x[n] cos(2 pi k n / N)   k = 0..H      (real parts)
 //   P[H + k] = sum_n x[n] sin(2 pi k n / N)   k = 1..H-1    (imaginary parts)
 // Bin k is P[k] + i P[H + k]; the imaginary parts are the negatives of the
-// usual e^{-i} convention. The bin-by-bin complex product of two spectra is
-// the spectrum of the two blocks' circular convolution.
+// usual e^{-i} convention. The bin-by-bin complex product of two transforms
+// is the transform of the two blocks' circular convolution.
 //
 // Scaling: inverse is unscaled, inverse(forward(x)) = N x; rescale()
 // multiplies by exactly 1/N afterwards. Units are whatever the samples carry.

@@ -407,9 +407,9 @@ void forwardCombine(const double* __restrict cosine, const double* __restrict sr
       });
 }
 
-// Two merge passes in one sweep: four packed spectra A, B, C, D of length
-// L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and those
-// the spectrum of length L, with exactly the operations of two
+// Two merge passes in one sweep: four packed transforms A, B, C, D of
+// length L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and
+// those the packed transform of length L, with exactly the operations of two
 // forwardCombine passes. Bin j of the quarters yields bins j and L/4 - j of
 // E and O, and those yield bins j, L/2 - j, L/4 - j and L/4 + j of the
 // result, so each group of bins is closed and E, O stay in registers.

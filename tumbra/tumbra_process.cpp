@@ -156,7 +156,7 @@ void Tumbra::runBlockStep() {
   const double rate = sampleRate;
   auto run = [&](auto& fft) {
     // Channel by channel: each slot's result depends only on its own state
-    // and its channel's spectrum, and the spectrum just transformed is
+    // and its channel's transform, and the block just transformed is
     // still in cache for the slots that read it.
     for (int c = 0; c < 2; ++c) {
       if (!(c == 0 ? readsLeft : readsRight)) continue;

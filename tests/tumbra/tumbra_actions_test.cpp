@@ -19,8 +19,8 @@ using tumbra_fake::ActionProbe;
 using tumbra_fake::FakeEditor;
 using tumbra_fake::ScriptedDialog;
 
-// A folder of three impulse files (a.wav, b.wav, c.wav) and the spectra
-// the loader makes of them.
+// A folder of three impulse files (a.wav, b.wav, c.wav) and the packed
+// transforms the loader makes of them.
 class CabFolder {
  public:
   CabFolder() {

@@ -1,4 +1,4 @@
-#include "core/spectrum_normalize.h"
+#include "core/peak_normalize.h"
 
 #include <cmath>
 #include <cstring>
