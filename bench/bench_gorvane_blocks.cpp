@@ -11,11 +11,11 @@
 
 #include "core/biquad.h"
 #include "gorvane/dsp/low_shelf.h"
-#include "gorvane/dsp/polyphase_halfband.h"
+#include "amp/polyphase_halfband.h"
 #include "gorvane/dsp/section_setups.h"
 #include "gorvane/dsp/table_shaper.h"
 #include "gorvane/dsp/tone_stack.h"
-#include "gorvane/dsp/triode_stage.h"
+#include "amp/triode_stage.h"
 
 namespace {
 

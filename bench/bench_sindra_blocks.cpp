@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/biquad.h"
-#include "gorvane/dsp/polyphase_halfband.h"
+#include "amp/polyphase_halfband.h"
 #include "sindra/dsp/peaking_eq.h"
 #include "sindra/dsp/pot_network.h"
 #include "sindra/dsp/presence_tone_stack.h"

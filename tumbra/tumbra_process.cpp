@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "tumbra/tumbra.h"
-#include "tumbra/tumbra_fp_guard.h"
+#include "core/scoped_flush_denormals.h"
 
 namespace {
 

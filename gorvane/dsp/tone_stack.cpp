@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/clamp_unit.h"
+
 namespace {
 
 // Low taper: l = 10^(2*(Low - 1.001)), just under 0.01 .. 1.
 constexpr double kTaperDecades = 2.0;
 constexpr double kTaperOffset = 1.001;
-
-double limitKnob(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
@@ -108,10 +108,10 @@ void ToneStack::design(double low, double mid, double high, double contour) {
 }
 
 void ToneStack::process(double low, double mid, double high, double contour, double& sample) {
-  low = limitKnob(low);
-  mid = limitKnob(mid);
-  high = limitKnob(high);
-  contour = limitKnob(contour);
+  low = clampUnit(low);
+  mid = clampUnit(mid);
+  high = clampUnit(high);
+  contour = clampUnit(contour);
   if (low != cachedLow || mid != cachedMid || high != cachedHigh || contour != cachedContour) {
     design(low, mid, high, contour);
     cachedLow = low;

@@ -5,16 +5,11 @@
 
 #include <cmath>
 
+#include "core/clamp_unit.h"
+
 // Oversampled rate at construction (2 x 44100 Hz); stands in for a rate that
 // is zero, negative or not finite, so that no design divides by it.
 inline constexpr double kFallbackRate = 88200.0;
-
-// A pot position into 0..1. NaN goes to 0 (the comparisons below fail for
-// it), so a cached design can never be keyed on a NaN.
-inline double clampUnit(double x) {
-  if (!(x >= 0.0)) return 0.0;
-  return x <= 1.0 ? x : 1.0;
-}
 
 inline double sanitizeRate(double rate) {
   return (std::isfinite(rate) && rate > 0.0) ? rate : kFallbackRate;

@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-#include "gorvane/dsp/triode_stage.h"
+#include "amp/triode_stage.h"
 
 // Sindra's stages: the supply is the curve's own value at the -10 V cut-off
 // (so curve and cut-off meet), no plate limit, the output is the plate

@@ -1,4 +1,4 @@
-#include "gorvane/dsp/triode_stage.h"
+#include "amp/triode_stage.h"
 
 #include <algorithm>
 #include <cmath>

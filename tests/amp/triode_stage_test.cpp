@@ -1,7 +1,7 @@
 // Triode stage: operating point against an independent root search, the
 // per-sample response against the stage's equations solved step by step
 // here, a second variant through TriodeModel alone, and bad input.
-#include "gorvane/dsp/triode_stage.h"
+#include "amp/triode_stage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Half-band converters: measured magnitude response of each coefficient set,
 // the chain order, the Gorvane cascade, histories over a redesign, bad input.
-#include "gorvane/dsp/polyphase_halfband.h"
+#include "amp/polyphase_halfband.h"
 
 #include <gtest/gtest.h>
 
