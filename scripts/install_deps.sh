@@ -10,6 +10,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   xvfb x11-utils libxres-dev
   lsp-plugins-vst dpf-plugins-vst
+  liblilv-dev x42-plugins lsp-plugins-lv2 guitarix-lv2
 )
 
 missing=()
