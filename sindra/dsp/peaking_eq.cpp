@@ -6,10 +6,6 @@
 
 namespace {
 
-// Highest centre frequency as a fraction of the rate; keeps w/2 clear of
-// pi/2 (kFilterTwoPi is slightly above 2 pi, so 0.5 itself would pass it).
-constexpr double kMaxCentreFraction = 0.49;
-
 // Smallest Q accepted; Q <= 0 would divide by zero or push the poles out.
 constexpr double kMinQ = 1e-3;
 
@@ -21,8 +17,7 @@ constexpr double kMinCentreHz = 1.0;
 
 double sanitizeCentre(double f, double rate) {
   if (!(f >= kMinCentreHz)) return kMinCentreHz;  // also catches NaN
-  const double highest = kMaxCentreFraction * rate;
-  return f <= highest ? f : highest;
+  return limitCutoff(f, rate);  // the hold of every core design
 }
 
 }  // namespace
