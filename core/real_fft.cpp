@@ -71,5 +71,9 @@ void FixedRealFft<Log2N>::rescale(double* buffer) const {
   }
 }
 
+template class FixedRealFft<7>;
+template class FixedRealFft<8>;
+template class FixedRealFft<9>;
+template class FixedRealFft<10>;
 template class FixedRealFft<11>;
 template class FixedRealFft<12>;

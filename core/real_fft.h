@@ -1,4 +1,6 @@
-// Fixed-length real FFTs of the cabinet convolution: 2048 and 4096 points.
+// Fixed-length real FFTs of the cabinet convolution: 128 to 4096 points
+// (2048 and 4096 prepare impulses; the shorter ones run the partitioned
+// block step, two block lengths each).
 //
 // Packed real spectrum (N doubles, H = N/2), forward kernel e^{+i 2 pi k n/N}:
 //   P[k]     = sum_n x[n] cos(2 pi k n / N)   k = 0..H      (real parts)
@@ -31,7 +33,9 @@ enum class RealFftWidth { kTwo, kFour };
 
 template <int Log2N>
 class FixedRealFft {
-  static_assert(Log2N >= 4, "the passes assume at least 16 points");
+  // The four-wide lane sweep needs at least four 16-point groups and, where
+  // it merges up to 64, four 64-point ones.
+  static_assert(Log2N >= 7, "the passes assume at least 128 points");
 
  public:
   static constexpr int kLog2Size = Log2N;
@@ -71,8 +75,16 @@ class FixedRealFft {
   Transform inverse_;
 };
 
+extern template class FixedRealFft<7>;
+extern template class FixedRealFft<8>;
+extern template class FixedRealFft<9>;
+extern template class FixedRealFft<10>;
 extern template class FixedRealFft<11>;
 extern template class FixedRealFft<12>;
 
+using RealFft128 = FixedRealFft<7>;
+using RealFft256 = FixedRealFft<8>;
+using RealFft512 = FixedRealFft<9>;
+using RealFft1024 = FixedRealFft<10>;
 using RealFft2048 = FixedRealFft<11>;
 using RealFft4096 = FixedRealFft<12>;

@@ -32,10 +32,16 @@ void inverseFourWide(const double* spectrum, double* output, double* work, const
   inverseTransform<Log2N, Quad>(spectrum, output, work, bitReverse, cosine);
 }
 
-template void forwardFourWide<11>(const double*, double*, double*, const int*, const double*);
-template void forwardFourWide<12>(const double*, double*, double*, const int*, const double*);
-template void inverseFourWide<11>(const double*, double*, double*, const int*, const double*);
-template void inverseFourWide<12>(const double*, double*, double*, const int*, const double*);
+#define REAL_FFT_FOUR_WIDE(L)                                                                  \
+  template void forwardFourWide<L>(const double*, double*, double*, const int*, const double*); \
+  template void inverseFourWide<L>(const double*, double*, double*, const int*, const double*);
+REAL_FFT_FOUR_WIDE(7)
+REAL_FFT_FOUR_WIDE(8)
+REAL_FFT_FOUR_WIDE(9)
+REAL_FFT_FOUR_WIDE(10)
+REAL_FFT_FOUR_WIDE(11)
+REAL_FFT_FOUR_WIDE(12)
+#undef REAL_FFT_FOUR_WIDE
 
 }  // namespace real_fft_detail
 

@@ -351,7 +351,8 @@ constexpr int kSpan = 1024;
 template <int N, int L, typename V, typename Twiddles, typename Body>
 inline __attribute__((always_inline)) void sweep(int last, const Twiddles& twiddles,
                                                  const Body& body) {
-  constexpr int span = L > kSpan ? L : kSpan;
+  // At most N: shorter transforms are one span.
+  constexpr int span = L > kSpan ? L : (kSpan < N ? kSpan : N);
   constexpr int W = kLanes<V>;
   for (int chunk = 0; chunk < N; chunk += span) {
     if constexpr (W > 2) {

@@ -116,7 +116,7 @@ struct LengthName {
   }
 };
 
-using Lengths = ::testing::Types<RealFft2048, RealFft4096>;
+using Lengths = ::testing::Types<RealFft128, RealFft256, RealFft512, RealFft1024, RealFft2048, RealFft4096>;
 TYPED_TEST_SUITE(RealFftTest, Lengths, LengthName);
 
 // A double-precision FFT of unit-range data errs by a few eps * log2 N times
@@ -234,7 +234,8 @@ TYPED_TEST(RealFftTest, ProductOfSpectraIsCircularConvolution) {
   unsigned seed = 99;
   for (const ConvolutionCase& c : kConvolutionCases) {
     SCOPED_TRACE(c.name);
-    const Block a = randomBlock(N, N * c.eighthsA / 8 + c.extraA, seed++);
+    // The short lengths take a block of N/4 where the case names 512.
+    const Block a = randomBlock(N, N * c.eighthsA / 8 + std::min(c.extraA, N / 4), seed++);
     const Block b = randomBlock(N, N * c.eighthsB / 8 + c.extraB, seed++);
     Block y = this->inverse(multiplyPacked(this->forward(a), this->forward(b)));
     this->fft.rescale(y.data());
