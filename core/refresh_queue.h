@@ -1,7 +1,8 @@
 // Parameter refreshes handed from any thread to the editor's UI thread: a
 // bounded ring with a sequence number per cell, so that any number of
 // threads may push without a lock while one thread pops, in push order.
-// A full ring drops the refresh and counts it; nothing ever waits.
+// A full ring refuses the item and counts it (the caller decides where it
+// goes instead); nothing ever waits.
 #pragma once
 
 #include <array>

@@ -3,8 +3,21 @@
 #include "platform/gui/knob_mode.h"
 #include "platform/vst2/audio_effect.h"
 
+namespace {
+
+// Every parameter and every tag coalesces; only what lies past both (the
+// editors' own work) keeps its order.
+std::size_t refreshedIndices(AudioEffect* effect, VstInt32 tagBound) {
+  const VstInt32 params = effect ? effect->getAeffect()->numParams : 0;
+  const VstInt32 top = params > tagBound + 1 ? params : tagBound + 1;
+  return top > 0 ? static_cast<std::size_t>(top) : 0;
+}
+
+}  // namespace
+
 SDEditorBase::SDEditorBase(AudioEffect* effect, VstInt32 bound)
-    : AEffGUIEditor(effect), tagBound(bound), controls_(bound >= 0 ? static_cast<std::size_t>(bound) + 1 : 0) {
+    : AEffGUIEditor(effect), tagBound(bound), controls_(bound >= 0 ? static_cast<std::size_t>(bound) + 1 : 0),
+      refreshes_(refreshedIndices(effect, bound)) {
   // Linear from the start: many hosts never send the knob-mode request.
   setGlobalKnobMode(kLinearMode);
   background = new CBitmap(kBackgroundId);
@@ -67,13 +80,13 @@ void SDEditorBase::post(VstInt32 index, float value) {
     refreshParameter(index, value);
     return;
   }
-  refreshes_.push({index, value});
+  refreshes_.post(index, value);
 }
 
 void SDEditorBase::drainRefreshes(bool apply) {
-  ParameterRefresh r;
-  while (refreshes_.pop(r))
-    if (apply && frame) refreshParameter(r.index, r.value);
+  refreshes_.drain([this, apply](VstInt32 index, float value) {
+    if (apply && frame) refreshParameter(index, value);
+  });
 }
 
 void SDEditorBase::refreshParameter(VstInt32 index, float /*value*/) {

@@ -9,8 +9,10 @@
 //
 // Threads: the UI thread (the one that called open) runs everything except
 // setParameter, which the effect calls from whatever thread sets a
-// parameter, the audio thread included. Such a call only enqueues; idle
-// applies the queue in order. No call on a non-UI thread takes a lock.
+// parameter, the audio thread included. Such a call only hands over (see
+// core/ui_handover.h: refreshes coalesce per index, the editor's own work
+// keeps its order); idle applies it. No call on a non-UI thread takes a
+// lock or allocates.
 #pragma once
 
 #include <atomic>
@@ -18,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/refresh_queue.h"
+#include "core/ui_handover.h"
 #include "platform/gui/aeff_gui_editor.h"
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_control.h"
@@ -28,7 +30,6 @@
 class SDEditorBase : public AEffGUIEditor, public CControlListener {
  public:
   static constexpr int kBackgroundId = 128;
-  static constexpr std::size_t kRefreshCapacity = 1024;
 
   // tagBound: the highest tag forwarded to the effect.
   SDEditorBase(AudioEffect* effect, VstInt32 tagBound);
@@ -51,6 +52,7 @@ class SDEditorBase : public AEffGUIEditor, public CControlListener {
 
   CBitmap* getBackground() const { return background; }
   VstInt32 getTagBound() const { return tagBound; }
+  // Actions lost because the hand-over's tally of distinct actions was full.
   std::uint64_t droppedRefreshes() const { return refreshes_.dropped(); }
   bool onUiThread() const;
 
@@ -75,6 +77,6 @@ class SDEditorBase : public AEffGUIEditor, public CControlListener {
   void drainRefreshes(bool apply);
 
   std::vector<CControl*> controls_;
-  RefreshQueue<kRefreshCapacity> refreshes_;
+  UiHandover refreshes_;
   std::atomic<std::thread::id> uiThread_{};
 };

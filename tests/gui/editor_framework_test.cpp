@@ -135,14 +135,20 @@ TEST_F(EditorFramework, RefreshesQueuedBeforeCloseDoNotReachTheNextWindow) {
   EXPECT_EQ(editor->knob->getValue(), 0.6f);
 }
 
-TEST_F(EditorFramework, FullQueueDropsAndCounts) {
+TEST_F(EditorFramework, DenseAutomationBetweenIdlesEndsAtTheLatestValues) {
   openOffscreen();
   std::thread([&] {
-    for (std::size_t i = 0; i < SDEditorBase::kRefreshCapacity + 10; ++i) effect->setParameter(kKnobTag, 0.5f);
+    for (int i = 1; i <= 5000; ++i) {
+      effect->setParameter(kKnobTag, static_cast<float>(i) / 5000.0f);
+      effect->setParameter(kSwitchTag, static_cast<float>(i % 2));
+    }
+    effect->setParameter(kToggleTag, 1.0f);  // the last one, after the flood
   }).join();
-  EXPECT_EQ(editor->droppedRefreshes(), 10u);
   dispatch(effEditIdle);
-  EXPECT_EQ(editor->knob->getValue(), 0.5f);
+  EXPECT_EQ(editor->knob->getValue(), 1.0f);
+  EXPECT_EQ(editor->switcher->getValue(), 0.0f);
+  EXPECT_EQ(editor->toggle->getValue(), 1.0f);
+  EXPECT_EQ(editor->droppedRefreshes(), 0u);
 }
 
 TEST_F(EditorFramework, DestroyingAnOpenEditorClosesItFirst) {

@@ -219,9 +219,14 @@ class X11PlatformWindow final : public PlatformWindow {
           frame_.mouseUp(framePoint(e.xbutton.window, e.xbutton.x, e.xbutton.y), buttonsOf(e.xbutton.state));
         break;
       case MotionNotify: {
-        // Only the latest position of a burst matters.
+        // Only the latest position of a burst matters; a burst ends at the
+        // first other event, so no motion overtakes a press or a release.
         XEvent last = e;
-        while (XCheckTypedWindowEvent(display_, e.xmotion.window, MotionNotify, &last)) {
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
+          XEvent next;
+          XPeekEvent(display_, &next);
+          if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
+          XNextEvent(display_, &last);
         }
         frame_.mouseMoved(framePoint(last.xmotion.window, last.xmotion.x, last.xmotion.y),
                           buttonsOf(last.xmotion.state));
