@@ -2,10 +2,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/biquad.h"
 #include "core/cab_slot.h"
+#include "core/design_exchange.h"
+#include "core/impulse_preparation.h"
 #include "core/program_bank_effect.h"
 #include "core/real_fft.h"
 #include "core/relaxed.h"
@@ -13,6 +18,7 @@
 #include "tumbra/tumbra_buffers.h"
 #include "tumbra/tumbra_editor_link.h"
 #include "tumbra/tumbra_program.h"
+#include "tumbra/tumbra_reload.h"
 
 class CFileSelector;
 
@@ -35,8 +41,8 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   void getParameterLabel(VstInt32 index, char* label) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterName(VstInt32 index, char* text) override;
-  // The shell's chunk copy, under stateMutex: the audio thread's reload
-  // reads the programs' file fields.
+  // The shell's chunk copy and program change as one step for the other
+  // host threads.
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
   void initPrograms();
@@ -54,10 +60,16 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   int fftSizeValue() const { return fftSize; }
   int blockLengthValue() const { return blockLength; }
   int maxDelayValue() const { return maxDelay; }
-  int reloadPending() const { return reloadFlag; }
+  // 1 while a reload request waits for the audio thread.
+  int reloadPending() const {
+    return requestedReload_.load(std::memory_order_acquire) != installedReload_.load(std::memory_order_acquire);
+  }
+  // Impulse files the loader has read since construction.
+  unsigned impulseFileReads() const { return impulseFileReads_.load(std::memory_order_relaxed); }
   const TumbraBuffers& buffers() const { return buf; }
   const CabSlot& slot(int index) const { return slots[index]; }  // index 0..5
-  // processReplacing calls that found stateMutex held and output silence.
+  // processReplacing calls that found stateMutex held (a host thread
+  // replacing or clearing slot buffers) and output silence.
   unsigned skippedCalls() const { return skippedCalls_.load(std::memory_order_relaxed); }
   const TumbraProgram& program(int index) const { return programs[index]; }
 
@@ -89,10 +101,8 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   float pan[kTumbraSlots] = {};
   float volume[kTumbraSlots] = {};
 
-  // Set by a latency change, an N change and every program change; the audio
-  // thread examines it once at the start of each processReplacing call.
-  Relaxed<int> reloadFlag;
-  // B, blockPos, N and the buffers change only under stateMutex.
+  // B, blockPos, N and the buffers change only under stateMutex (the audio
+  // thread holds it for its whole call).
   int blockLength = 0;  // B
   int blockPos = 0;
   int maxDelay = 0;
@@ -113,32 +123,30 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // Hand-over between host threads and the audio thread:
   // - Scalar settings (targets, switches, the slots' settings) are atomics;
   //   the audio thread reads each once per frame or block.
-  // - stateMutex guards everything processReplacing reads that is larger
-  //   than one value: the slot and input buffers and spectra, B, blockPos,
-  //   N, the programs' file fields. Host threads lock it for a load's copy
-  //   into a slot, a clear on disable, setProgram/setChunk, an N change
-  //   (recursive: setProgram applies parameters through setParameter).
-  //   processReplacing only try_locks it; when a host thread holds it, the
-  //   call outputs silence, counts the block in skippedCalls and returns.
-  // - loaderMutex guards the loader's buffers (impulseBuffer,
-  //   normalizeScratch, loaderSpectrum, normalizedSpectrum) and its
-  //   transforms. A load reads and prepares the file under loaderMutex alone
-  //   and takes stateMutex only to store the result, so a plain load never
-  //   makes the audio thread wait out file I/O.
-  // - Order: stateMutex before loaderMutex when both are held (an N change,
-  //   a reload). loadImpulse never holds loaderMutex while waiting for
-  //   stateMutex, so it may be called with or without stateMutex held.
-  // - The deferred reload runs on the audio thread with both mutexes held by
-  //   try_lock; when the loader is busy reloadFlag stays set for the next call.
+  // - The shell's programMutex is the host threads' lock, never taken by
+  //   the audio thread: it guards curProgram and the records, the loader
+  //   (its buffers and transforms), the host's account of the slots'
+  //   impulses and the building of reload requests. Recursive: setProgram
+  //   applies parameters through setParameter.
+  // - stateMutex guards the slot and input buffers, B, blockPos and N. The
+  //   audio thread holds it for its whole call, taken by try_lock; a host
+  //   thread takes it only for short copies and clears (a load's copy into
+  //   a slot, a clear on disable, the buffer swap of an N change), never
+  //   for file work. A call that finds it held outputs silence and counts
+  //   the block in skippedCalls.
+  // - Order: programMutex before stateMutex; nothing holding stateMutex
+  //   waits for programMutex.
+  // - The deferred reload: the thread that requests it prepares every
+  //   spectrum it needs (files read there, or spectra the slots already
+  //   hold reused) and publishes the finished request; the first
+  //   processReplacing call that finds it installs it (block length, the
+  //   cleared blocks and slots, the spectra) before its first frame.
   std::recursive_mutex stateMutex;
-  std::recursive_mutex loaderMutex;
-  // Host threads only, never the audio thread: guards curProgram and the
-  // programs' parameter floats between host threads (setParameter on one,
-  // setProgram or setChunk on another). Order: stateMutex before
-  // programMutex; a thread holding programMutex alone never waits for
-  // stateMutex.
-  std::recursive_mutex programMutex;
   std::atomic<unsigned> skippedCalls_{0};
+
+  // programMutex held: asks for a reload of all impulses at the next call
+  // (a latency change, an N change, the end of every program change).
+  void requestReload();
 
   RealFft2048 audioFft2048;
   RealFft4096 audioFft4096;
@@ -162,12 +170,47 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // The block and frame loop; caller holds stateMutex.
   void processFrames(float** inputs, float** outputs, VstInt32 sampleFrames);
   void runBlockStep();
-  // Both mutexes held: B from the latency, blocks and slots cleared.
-  void resetForReloadLocked();
-  // Both mutexes held: the reload proper.
-  void reloadImpulsesLocked();
-  // loaderMutex held: reads and prepares path into the loader's buffers at N.
-  void prepareLocked(const char* path);
+  // programMutex held: builds the pending request from the current program,
+  // rate and N and publishes it (deferred to the end of a program change).
+  void publishReload();
+  // Audio thread, stateMutex held: installs an adopted request once.
+  void installReload(const TumbraReload& r);
+  // programMutex held: the prepared spectrum of path at the current rate and
+  // N; read from the file, or taken from what this program change has
+  // already read. ok: the file was read. Valid until the next call.
+  const double* preparedSpectrum(const std::string& path, bool& ok);
+  // programMutex held: reads and prepares path into the loader's buffers.
+  PreparedImpulse prepareLocked(const char* path);
   // stateMutex held: clears the input blocks and the slot, stores spectrum.
   void storeSpectrumLocked(int slot, const double* spectrum);
+  // programMutex held: what slot k (0..5) will hold once the pending
+  // request is installed.
+  void noteSlotImpulse(int k, const std::string& path, bool read, const double* spectrum);
+
+  // What a slot's spectrum was prepared from, and a copy of it: a reload
+  // finds here the spectra it need not read again (programMutex).
+  struct SlotImpulse {
+    std::string path;
+    float rate = 0.0f;
+    int fftSize = 0;
+    bool read = false;  // prepared from a file that could be read
+    std::vector<double> spectrum;
+  };
+  SlotImpulse slotImpulse[kTumbraSlots];
+  // The files a program change has read so far, each read once
+  // (programMutex; kept while programChangeDepth > 0).
+  struct PreparedFile {
+    std::string path;
+    bool ok = false;
+    std::vector<double> spectrum;
+  };
+  std::vector<PreparedFile> programChangeFiles;
+  int programChangeDepth = 0;
+  bool reloadPublishDeferred = false;
+
+  DesignExchange<TumbraReload> reloads;
+  std::uint32_t reloadGeneration = 0;  // programMutex
+  std::atomic<std::uint32_t> requestedReload_{0};
+  std::atomic<std::uint32_t> installedReload_{0};
+  std::atomic<unsigned> impulseFileReads_{0};
 };

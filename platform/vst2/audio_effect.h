@@ -3,6 +3,8 @@
 // the 2.x operations. Only what the plug-ins of this family rely on is here.
 #pragma once
 
+#include <atomic>
+
 #include "aeff_editor.h"
 #include "vst_abi.h"
 
@@ -61,7 +63,7 @@ class AudioEffect {
   void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
   void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
 
-  float getSampleRate() const { return sampleRate; }
+  float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
   VstInt32 getBlockSize() const { return blockSize; }
   audioMasterCallback getAudioMaster() const { return audioMaster; }
 
@@ -71,7 +73,9 @@ class AudioEffect {
     else cEffect.flags &= ~flag;
   }
 
-  float sampleRate = 44100.0f;
+  // Written by setSampleRate on one host thread while others format
+  // parameter texts or process with it: one atomic value.
+  std::atomic<float> sampleRate{44100.0f};
   AEffEditor* editor = nullptr;
   audioMasterCallback audioMaster;
   VstInt32 numPrograms;
