@@ -41,8 +41,14 @@ struct PreparedImpulse {
 // taken samples are used as they are. limit is clamped to 0..fftSize.
 // fftSize must be 2048 or 4096 with the matching transform present;
 // otherwise nothing is touched and {false, 0} is returned.
+// searchFrames: the first sample above the threshold is looked for only in
+// the file's first searchFrames frames (a negative value: the whole file);
+// once found, up to limit samples are taken from it on as usual.
+// The file is read in pieces and only as far as the taken samples need, so
+// memory stays a few times limit whatever the file's length.
 // Caller's thread (never concurrently with another use of the workspace);
 // allocates temporaries and reads the file, so not for the per-frame path.
+inline constexpr int kSearchWholeFile = -1;
 PreparedImpulse prepareImpulse(const ImpulseWorkspace& workspace, const char* path,
                                float hostRate, int fftSize, double threshold, int limit,
-                               double epsilon);
+                               double epsilon, int searchFrames = kSearchWholeFile);

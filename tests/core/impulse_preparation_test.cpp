@@ -159,6 +159,33 @@ TEST(PrepareImpulse, KeepsAtMostHalfTheTransformLength) {
   }
 }
 
+// A search window of N/2 frames: the first audible sample must lie in it,
+// and from there up to N/2 samples are taken even beyond the window.
+TEST(PrepareImpulse, SearchWindowLimitsOnlyWhereTheFirstSampleMayLie) {
+  struct Case {
+    int firstAudible;
+    int searchFrames;
+    int expectedTaken;
+  };
+  const int fileFrames = 2600;
+  for (const Case& c : {Case{300, 1024, 1024}, Case{1023, 1024, 1024}, Case{1024, 1024, 0},
+                        Case{2000, 1024, 0}, Case{2000, kSearchWholeFile, 600}}) {
+    std::vector<double> file(static_cast<std::size_t>(fileFrames), 0.005);  // below 0.01
+    const std::vector<double> body = randomSamples(fileFrames - c.firstAudible, 9);
+    for (std::size_t i = 0; i < body.size(); ++i) file[c.firstAudible + i] = body[i];
+    file[c.firstAudible] = 0.5;
+    const std::string path = writeFloatWav("window_" + std::to_string(c.firstAudible), 44100, 1, file);
+    Loader loader(2048);
+    const PreparedImpulse r = prepareImpulse(loader.ws, path.c_str(), 44100.0f, 2048, kGorvaneTrimThreshold,
+                                             1024, kGorvaneNormalizeGuard, c.searchFrames);
+    SCOPED_TRACE(c.firstAudible);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(r.n, c.expectedTaken);
+    for (int i = 0; i < r.n; ++i) ASSERT_EQ(loader.time[static_cast<std::size_t>(i)], file[c.firstAudible + i]);
+    for (int i = r.n; i < 2048; ++i) ASSERT_EQ(loader.time[static_cast<std::size_t>(i)], 0.0);
+  }
+}
+
 TEST(PrepareImpulse, TakesTheFirstChannelOfEveryFrame) {
   for (int channels : {2, 3, 4}) {
     const int frames = 50;
