@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sindra/dsp/sindra_triode.h"
+#include "sindra/oskel_editor.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ Oskel::Oskel(audioMasterCallback audioMaster)
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(fourCharCode("JWPU"));
+  new SDEditor(this);  // registers and attaches itself; the base deletes it
 
   // The operating points are searched once, at the construction rate; both
   // blocks get the same stages.

@@ -89,7 +89,6 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   void applyDesign(const OskelDesign& d);
   void redesignOnAudioThread();
 
- private:
   // The host settings one stretch of processing uses.
   struct Settings {
     int stereo, channel, mode;
@@ -97,11 +96,14 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
     double volume;  // 0..1
   };
   Settings loadSettings() const;
+  // The chain on two consecutive oversampled samples (s0 the earlier).
+  void processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
+  void processPowerAmp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
+
+ private:
   void publishDesign(const float* newHostRate);
   void storeKnob(OskelProgram& p, int index, float v);
   void recallKnobs();
   float runChannel(ChannelBlock& b, float x, const Settings& s);
   void runPair(ChannelBlock& b, double& s0, double& s1, float& p0, float& p1, const Settings& s);
-  void processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
-  void processPowerAmp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
 };

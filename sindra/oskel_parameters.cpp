@@ -50,8 +50,10 @@ void writeText(char* text, const char* s) {
 double Oskel::taper(double v) { return 1.1426 * v * v * v - 0.1662 * v * v + 0.0229 * v; }
 
 void Oskel::storeKnob(OskelProgram& p, int index, float v) {
-  // The set follows the stored switch values, not the running channel and mode.
-  const int setChannel = p.param[op::kSlot[op::kChannel]] < 0.5f ? kOskelOrange : kOskelRed;
+  // The set follows the stored switch values, not the running channel and
+  // mode. Tested the way the switch tests it, so that a NaN (which both
+  // tests would otherwise split, Orange running, Red filed) stays Orange.
+  const int setChannel = p.param[op::kSlot[op::kChannel]] >= 0.5f ? kOskelRed : kOskelOrange;
   const double m = p.param[op::kSlot[op::kMode]];
   const int setMode = m <= kMemoryVintageUpTo ? kOskelVintage
                       : m <= kMemoryRawUpTo   ? kOskelRaw

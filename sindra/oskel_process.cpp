@@ -1,11 +1,11 @@
 // Oskel's audio path: per host sample the pending redesign, smoothing, the
 // anti-denormal tone, up-sampling, the amplifier chain on every pair of
 // oversampled samples, down-sampling and the output level.
-#include <algorithm>
 #include <cmath>
 
 #include "core/clamp_unit.h"
 #include "core/scoped_flush_denormals.h"
+#include "sindra/dsp/tanh_from_exp.h"
 #include "sindra/oskel.h"
 
 namespace {
@@ -25,16 +25,6 @@ constexpr double kPhaseInvertingGain = -1.8687;
 constexpr double kLimitKnee = 300.0;
 constexpr double kLimitSpan = 55.0;
 constexpr double kLimitSlope = 0.018;
-
-// exp's argument in the tanh forms (e - 1) / (e + 1) is capped here: the
-// quotient is already 1 in double, and past about 709.8 it would be
-// inf / inf. Every finite result stays the same.
-constexpr double kTanhExponentCap = 40.0;
-
-double tanhFromExp(double twiceX) {
-  const double e = std::exp(std::min(twiceX, kTanhExponentCap));
-  return (e - 1.0) / (e + 1.0);
-}
 
 // Output factors of the six voicings.
 constexpr double kOrangeRawOut = 5.95, kOrangeVintageOut = 1.82, kOrangeModernOut = 2.16;
