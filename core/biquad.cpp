@@ -6,7 +6,7 @@ namespace {
 
 // Shared denominator of both designs; returns w^2 for the low-pass numerator.
 double designDenominator(double f, double q, double fs, Biquad& r) {
-  const double w = std::tan(f * kFilterTwoPi / fs * 0.5);
+  const double w = prewarp(f, fs);
   const double w2 = w * w;
   r.norm = 1.0 / (w2 + w / q + 1.0);
   r.a1 = 2.0 * (w2 - 1.0);
@@ -17,6 +17,10 @@ double designDenominator(double f, double q, double fs, Biquad& r) {
 }  // namespace
 
 void BiquadHighPass::designCoefficients(double f, double q, double fs, Biquad& r) {
+  if (!isDesignRate(fs)) {
+    r.setPassThrough();
+    return;
+  }
   designDenominator(f, q, fs, r);
   r.b0 = 1.0;
   r.b1 = -2.0;
@@ -24,6 +28,10 @@ void BiquadHighPass::designCoefficients(double f, double q, double fs, Biquad& r
 }
 
 void BiquadLowPass::designCoefficients(double f, double q, double fs, Biquad& r) {
+  if (!isDesignRate(fs)) {
+    r.setPassThrough();
+    return;
+  }
   const double w2 = designDenominator(f, q, fs, r);
   r.b0 = w2;
   r.b1 = 2.0 * w2;

@@ -5,7 +5,12 @@
 #include "gorvane/dsp/section_design_guard.h"
 
 void LowShelf::setup(double f, double q, double g, double rate, Biquad& r) {
-  const double w = std::tan(f * kFilterTwoPi / rate * 0.5);
+  if (!isDesignRate(rate)) {
+    r.setPassThrough();
+    r.x1 = r.x2 = r.y1 = r.y2 = 0.0;
+    return;
+  }
+  const double w = prewarp(f, rate);
   const double w2 = w * w;
   const double root = std::sqrt(2.0 * g);
   r.norm = 1.0 / (w2 + w / q + 1.0);

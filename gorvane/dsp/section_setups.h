@@ -18,6 +18,7 @@ void setupBiquadLowPass(double f, double q, double rate, Biquad& record);
 // y1 = y2 = 0.
 void setupBiquadHighPass(double f, double q, double rate, Biquad& record);
 
-// Non-finite designs (rate not positive or NaN, cut-off on a pole of the
-// tangent) turn the record into a plain pass-through instead of a filter that
-// would fill its histories with NaN.
+// The core designs hold the cut-off below half the rate and pass through at
+// a rate that is not a design rate; a design that still comes out non-finite
+// (a NaN cut-off, Q 0) turns the record into a plain pass-through instead of
+// a filter that would fill its histories with NaN.

@@ -2,9 +2,13 @@
 // of a prewarped bilinear second-order design, and the cut-off cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "core/biquad.h"
 
@@ -66,6 +70,86 @@ INSTANTIATE_TEST_SUITE_P(
                       ResponseCase{Kind::LowPass, 1000, 0.7, 44100, 5000}, ResponseCase{Kind::LowPass, 12000, 0.7, 96000, 20000},
                       ResponseCase{Kind::HighPass, 100, 0.7, 44100, 30}, ResponseCase{Kind::HighPass, 100, 0.7, 44100, 100},
                       ResponseCase{Kind::HighPass, 100, 0.7, 44100, 3000}, ResponseCase{Kind::HighPass, 1000, 0.7071, 48000, 1000}));
+
+// Every design over the host rates, with cut-offs that at the low rates lie
+// at or beyond half the rate: there the design holds the cut-off at 0.49 of
+// the rate. Test tones sit on whole cycles of the measured span, so the
+// correlation has no leakage; the tolerance covers what settling leaves.
+double heldCutoff(double fc, double fs) { return std::min(fc, 0.49 * fs); }
+
+struct RateCase {
+  Kind kind;
+  double fc, fs;
+};
+
+class BiquadOverRates : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(BiquadOverRates, MatchesClosedFormOfTheHeldCutoff) {
+  const RateCase c = GetParam();
+  constexpr int kSpan = 4096, kSettle = 120000;  // the 10 Hz high-pass at 192 kHz settles slowest
+  for (int bin : {41, 410, 1229, 1843}) {  // about 0.01, 0.1, 0.3 and 0.45 of the rate
+    const double fTest = c.fs * bin / kSpan;
+    Biquad r{};
+    double sumSin = 0, sumCos = 0;
+    for (int n = 0; n < kSettle + kSpan; ++n) {
+      const double phase = 2.0 * std::numbers::pi * bin * (n % kSpan) / kSpan;
+      double x = std::sin(phase);
+      run(c.kind, c.fc, 0.7, c.fs, r, &x);
+      if (n >= kSettle) {
+        sumSin += x * std::sin(phase);
+        sumCos += x * std::cos(phase);
+      }
+    }
+    const double measured = 2.0 * std::hypot(sumSin, sumCos) / kSpan;
+    const double expected = closedFormMagnitude(c.kind, heldCutoff(c.fc, c.fs), 0.7, c.fs, fTest);
+    EXPECT_NEAR(measured, expected, 1e-9 + 1e-9 * expected) << c.fc << " Hz at " << c.fs << ", tone " << fTest;
+  }
+}
+
+std::vector<RateCase> rateCases() {
+  std::vector<RateCase> cases;
+  for (double fs : {8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0}) {
+    // The cabinet slots' ranges: high-pass 10..1000 Hz, low-pass 1000..12000 Hz.
+    for (double fc : {10.0, 1000.0}) cases.push_back({Kind::HighPass, fc, fs});
+    for (double fc : {1000.0, 6500.0, 11450.0, 12000.0}) cases.push_back({Kind::LowPass, fc, fs});
+    cases.push_back({Kind::HighPass, 0.6 * fs, fs});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostRates, BiquadOverRates, ::testing::ValuesIn(rateCases()));
+
+// Whatever rate or cut-off arrives, the design is finite with both poles
+// inside the unit circle (z^2 + c1 z + c2: |c2| < 1 and |c1| < 1 + c2), and
+// a full-scale input stays bounded. Rates that are no rates pass through.
+TEST(Biquad, StableForEveryRate) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (Kind kind : {Kind::LowPass, Kind::HighPass}) {
+    for (double fs : {1.0, 100.0, 8000.0, 22050.0, 44100.0, 192000.0, 0.0, -1.0, -44100.0, nan, inf, -inf}) {
+      for (double fc : {10.0, 1000.0, 6500.0, 11450.0, 12000.0, 1e9}) {
+        SCOPED_TRACE(::testing::Message() << (kind == Kind::LowPass ? "low" : "high") << "-pass " << fc
+                                          << " Hz at " << fs);
+        Biquad r{};
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> noise(-1.0, 1.0);
+        const bool rate = std::isfinite(fs) && fs > 0;
+        for (int n = 0; n < 20000; ++n) {
+          const double in = noise(rng);
+          double x = in;
+          run(kind, fc, 0.7, fs, r, &x);
+          if (!rate) {
+            ASSERT_EQ(x, in);
+          }
+          ASSERT_TRUE(std::isfinite(x) && std::fabs(x) < 10.0) << "sample " << n << ": " << x;
+        }
+        const double c1 = r.a1 * r.norm, c2 = r.a2 * r.norm;
+        EXPECT_LT(std::fabs(c2), 1.0);
+        EXPECT_LT(std::fabs(c1), 1.0 + c2);
+      }
+    }
+  }
+}
 
 TEST(Biquad, SettlesToUnityAndZeroForConstantInput) {
   Biquad lp{}, hp{};
