@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,6 @@ constexpr double kScale16 = 3.0517578125e-05;         // 2^-15
 constexpr double kScale24 = 1.1920928955078125e-07;   // 2^-23
 constexpr double kScale32 = 4.656612873077392578125e-10;  // 2^-31
 
-enum class Encoding { Unsigned8, Signed16, Signed24, Signed32, Float32 };
-
 unsigned u16(const unsigned char* p) { return p[0] | (unsigned(p[1]) << 8); }
 std::uint32_t u32(const unsigned char* p) {
   return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -35,11 +34,6 @@ std::uint32_t u32(const unsigned char* p) {
 }
 
 bool isPrintable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool readAt(std::FILE* f, long offset, unsigned char* dst, std::size_t count) {
   return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(dst, 1, count, f) == count;
@@ -70,45 +64,39 @@ long nextChunkOffset(std::FILE* f, long end, bool oddSize, long fileSize) {
   return plausibleChunkAt(f, end, fileSize) ? end : end + 1;
 }
 
-double decode(Encoding e, const unsigned char* b) {
-  switch (e) {
-    case Encoding::Unsigned8:
+double decode(int bits, bool float32, const unsigned char* b) {
+  switch (bits) {
+    case 8:
       return (int(b[0]) - 128) * kScale8;
-    case Encoding::Signed16:
+    case 16:
       return std::int16_t(u16(b)) * kScale16;
-    case Encoding::Signed24: {
+    case 24: {
       std::int32_t v = b[0] | (std::int32_t(b[1]) << 8) | (std::int32_t(b[2]) << 16);
       if (v & 0x800000) v -= 0x1000000;
       return v * kScale24;
     }
-    case Encoding::Signed32:
-      return std::int32_t(u32(b)) * kScale32;
-    case Encoding::Float32:
-      return std::bit_cast<float>(u32(b));
+    default: {
+      if (!float32) return std::int32_t(u32(b)) * kScale32;
+      const float v = std::bit_cast<float>(u32(b));
+      return std::isfinite(v) ? v : 0.0;
+    }
   }
-  return 0.0;
 }
 
 }  // namespace
 
-WavReader::WavReader(const char* path, int* ok) {
-  const bool loaded = path != nullptr && load(path);
-  if (!loaded) {
-    samples_.reset();
-    sampleCount_ = 0;
+WavSampleStream::WavSampleStream(const char* path, int* ok) {
+  const bool opened = path != nullptr && open(path);
+  if (!opened) {
+    file_.reset();
+    sampleCount_ = remaining_ = 0;
   }
-  readPosition_ = 0;
-  if (ok != nullptr) *ok = loaded ? 1 : 0;
+  if (ok != nullptr) *ok = opened ? 1 : 0;
 }
 
-double WavReader::readSample() {
-  if (readPosition_ >= sampleCount_) return 0.0;
-  return samples_[readPosition_++];
-}
-
-bool WavReader::load(const char* path) {
-  File file(std::fopen(path, "rb"));
-  std::FILE* f = file.get();
+bool WavSampleStream::open(const char* path) {
+  file_.reset(std::fopen(path, "rb"));
+  std::FILE* f = file_.get();
   if (f == nullptr) return false;
   if (std::fseek(f, 0, SEEK_END) != 0) return false;
   const long fileSize = std::ftell(f);
@@ -129,11 +117,12 @@ bool WavReader::load(const char* path) {
   if (fmtSize < 16 || fmtSize > std::uint64_t(fileSize - 20)) return false;
   if (channels == 0) return false;  // frames could not be counted
 
-  Encoding encoding;
+  bool float32 = false;
   switch (bits) {
-    case 8: encoding = Encoding::Unsigned8; break;
-    case 16: encoding = Encoding::Signed16; break;
-    case 24: encoding = Encoding::Signed24; break;
+    case 8:
+    case 16:
+    case 24:
+      break;
     case 32: {
       unsigned kind = tag;
       if (tag == kTagExtensible) {
@@ -147,11 +136,9 @@ bool WavReader::load(const char* path) {
           kind = u16(ext + kSubFormatOffset);
         }
       }
-      if (kind == kTagPcm) {
-        encoding = Encoding::Signed32;
-      } else if (kind == kTagFloat) {
-        encoding = Encoding::Float32;
-      } else {
+      if (kind == kTagFloat) {
+        float32 = true;
+      } else if (kind != kTagPcm) {
         return false;
       }
       break;
@@ -184,32 +171,70 @@ bool WavReader::load(const char* path) {
   const std::uint64_t available = std::uint64_t(fileSize - offset);
   std::uint64_t count = (dataSize < available ? dataSize : available) / bytesPerSample;
   if (count > std::uint64_t(INT_MAX)) count = INT_MAX;
-
-  std::unique_ptr<double[]> samples;
-  if (count > 0) {
-    samples.reset(new (std::nothrow) double[count]);
-    if (!samples) return false;
-  }
   if (std::fseek(f, offset, SEEK_SET) != 0) return false;
-  // Converted piecewise; a file that shrinks while read keeps what arrived.
-  unsigned char buffer[4096 * 3];
-  const std::size_t perRead = sizeof buffer / bytesPerSample;
-  std::uint64_t done = 0;
-  while (done < count) {
-    std::size_t want = perRead;
-    if (count - done < want) want = std::size_t(count - done);
-    const std::size_t got = std::fread(buffer, std::size_t(bytesPerSample), want, f);
-    for (std::size_t i = 0; i < got; ++i) {
-      samples[done + i] = decode(encoding, buffer + i * bytesPerSample);
-    }
-    done += got;
-    if (got < want) break;
-  }
 
-  samples_ = std::move(samples);
-  sampleCount_ = int(done);
+  sampleCount_ = remaining_ = int(count);
   sampleRate_ = double(rate);
   bitsPerSample_ = bits;
   channels_ = channels;
+  float32_ = float32;
+  return true;
+}
+
+int WavSampleStream::read(double* dst, int count) {
+  std::FILE* f = file_.get();
+  if (f == nullptr || count <= 0) return 0;
+  const int bytesPerSample = bitsPerSample_ / 8;
+  const int perRead = kBufferBytes / bytesPerSample;
+  int done = 0;
+  while (done < count && remaining_ > 0) {
+    int want = count - done;
+    if (want > perRead) want = perRead;
+    if (want > remaining_) want = remaining_;
+    const int got = int(std::fread(buffer_, std::size_t(bytesPerSample), std::size_t(want), f));
+    for (int i = 0; i < got; ++i) {
+      dst[done + i] = decode(bitsPerSample_, float32_, buffer_ + i * bytesPerSample);
+    }
+    done += got;
+    remaining_ -= got;
+    // A file that shrinks while read ends with what arrived.
+    if (got < want) remaining_ = 0;
+  }
+  if (remaining_ == 0) file_.reset();
+  return done;
+}
+
+WavReader::WavReader(const char* path, int* ok) {
+  const bool loaded = path != nullptr && load(path);
+  if (!loaded) {
+    samples_.reset();
+    sampleCount_ = 0;
+  }
+  readPosition_ = 0;
+  if (ok != nullptr) *ok = loaded ? 1 : 0;
+}
+
+double WavReader::readSample() {
+  if (readPosition_ >= sampleCount_) return 0.0;
+  return samples_[readPosition_++];
+}
+
+bool WavReader::load(const char* path) {
+  int ok = 0;
+  WavSampleStream stream(path, &ok);
+  if (ok == 0) return false;
+  const int count = stream.getSampleCount();
+  std::unique_ptr<double[]> samples;
+  if (count > 0) {
+    samples.reset(new (std::nothrow) double[std::size_t(count)]);
+    if (!samples) return false;
+  }
+  const int done = stream.read(samples.get(), count);
+
+  samples_ = std::move(samples);
+  sampleCount_ = done;
+  sampleRate_ = stream.getSampleRate();
+  bitsPerSample_ = stream.getBitsPerSample();
+  channels_ = stream.getNumChannels();
   return true;
 }

@@ -165,9 +165,6 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndChannels, SoxWritten,
 // Hand-made files: exact conversions, chunk walking and the faults that no
 // conforming writer produces.
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 using Bytes = std::vector<unsigned char>;
 
 Bytes monoFile(unsigned tag, unsigned bits, const Bytes& data, const Bytes& fmtExtra = {}) {
@@ -178,7 +175,7 @@ struct HandCase {
   const char* name;
   Bytes file;
   bool ok;
-  std::vector<double> samples;  // expected when ok; NaN matches NaN
+  std::vector<double> samples;  // expected when ok
   int channels = 1;
 };
 
@@ -197,10 +194,11 @@ std::vector<HandCase> handCases() {
   c.push_back({"s32_edges",
                monoFile(1, 32, {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0, 0, 0}), true,
                {-1.0, 1.0 - std::ldexp(1.0, -31), std::ldexp(1.0, -31)}});
+  // Infinities and NaN are taken as 0; a subnormal is kept.
   c.push_back({"f32_specials",
                monoFile(3, 32, {0, 0, 0, 0, 0, 0, 0, 0xBF, 0, 0, 0x80, 0x7F, 0, 0, 0xC0, 0x7F, 1, 0,
-                                0, 0}),
-               true, {0.0, -0.5, kInf, kNaN, double(std::numeric_limits<float>::denorm_min())}});
+                                0, 0, 0, 0, 0x80, 0xFF, 0x01, 0x00, 0x80, 0xFF}),
+               true, {0.0, -0.5, 0.0, 0.0, double(std::numeric_limits<float>::denorm_min()), 0.0, 0.0}});
   // The tag is consulted for 32 bits only: 16 bits under the float tag are integers.
   c.push_back({"s16_under_float_tag", monoFile(3, 16, tone16), true, tone});
 
@@ -332,11 +330,7 @@ TEST_P(HandMade, ReadsAsExpected) {
   EXPECT_EQ(r.channels, c.channels);
   ASSERT_EQ(r.samples.size(), c.samples.size());
   for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    if (std::isnan(c.samples[i])) {
-      EXPECT_TRUE(std::isnan(r.samples[i])) << "sample " << i;
-    } else {
-      EXPECT_EQ(r.samples[i], c.samples[i]) << "sample " << i;  // exact: powers of two
-    }
+    EXPECT_EQ(r.samples[i], c.samples[i]) << "sample " << i;  // exact: powers of two
   }
 }
 
