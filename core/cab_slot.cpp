@@ -1,8 +1,11 @@
 #include "core/cab_slot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include "core/partitioned_convolution.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,6 +82,37 @@ void finishBlock(const double* __restrict overlap, const double* __restrict time
   if constexpr (HighOn) highPass = high;
 }
 
+// output[0..B-1] = overlap + time × scale through the sections that are
+// on, at the in-use cut-offs (one per block: changes take effect at block
+// boundaries).
+void finishSections(CabSlot& slot, const double* overlap, const double* time, double scale, double* output,
+                    int blockLength, double sampleRate) noexcept {
+  const bool lowPassOn = slot.lowPassOn.load(kRelaxed) != 0;
+  const bool highPassOn = slot.highPassOn.load(kRelaxed) != 0;
+  // The design is redone only when the cut-off differs from the cached one, as
+  // the per-sample process would on the block's first sample; later
+  // samples of the block see the same cut-off and keep it.
+  const double lowHz = slot.lowPassHzInUse;
+  const double highHz = slot.highPassHzInUse;
+  if (lowPassOn && !(lowHz == slot.lowPass.cutoff)) {
+    slot.lowPass.cutoff = lowHz;
+    BiquadLowPass::designCoefficients(lowHz, kCabFilterQ, sampleRate, slot.lowPass);
+  }
+  if (highPassOn && !(highHz == slot.highPass.cutoff)) {
+    slot.highPass.cutoff = highHz;
+    BiquadHighPass::designCoefficients(highHz, kCabFilterQ, sampleRate, slot.highPass);
+  }
+  if (lowPassOn && highPassOn) {
+    finishBlock<true, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else if (lowPassOn) {
+    finishBlock<true, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else if (highPassOn) {
+    finishBlock<false, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  } else {
+    finishBlock<false, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
+  }
+}
+
 template <typename Fft>
 void runBlock(CabSlot& slot, const double* spectrum, int blockLength, int fftSize,
               double sampleRate, Fft& fft) noexcept {
@@ -101,34 +135,46 @@ void runBlock(CabSlot& slot, const double* spectrum, int blockLength, int fftSiz
     multiplyDistinct(spectrum, impulse, product, fftSize / 2);
   }
   fft.inverse(product, time);
-
-  const bool lowPassOn = slot.lowPassOn.load(kRelaxed) != 0;
-  const bool highPassOn = slot.highPassOn.load(kRelaxed) != 0;
-  // One cut-off per block: changes take effect at block boundaries. The
-  // design is redone only when the cut-off differs from the cached one, as
-  // the per-sample process would on the block's first sample; later
-  // samples of the block see the same cut-off and keep it.
-  const double lowHz = slot.lowPassHzInUse;
-  const double highHz = slot.highPassHzInUse;
-  if (lowPassOn && !(lowHz == slot.lowPass.cutoff)) {
-    slot.lowPass.cutoff = lowHz;
-    BiquadLowPass::designCoefficients(lowHz, kCabFilterQ, sampleRate, slot.lowPass);
-  }
-  if (highPassOn && !(highHz == slot.highPass.cutoff)) {
-    slot.highPass.cutoff = highHz;
-    BiquadHighPass::designCoefficients(highHz, kCabFilterQ, sampleRate, slot.highPass);
-  }
-  if (lowPassOn && highPassOn) {
-    finishBlock<true, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
-  } else if (lowPassOn) {
-    finishBlock<true, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
-  } else if (highPassOn) {
-    finishBlock<false, true>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
-  } else {
-    finishBlock<false, false>(overlap, time, scale, output, blockLength, slot.lowPass, slot.highPass);
-  }
+  finishSections(slot, overlap, time, scale, output, blockLength, sampleRate);
   // The last blockLength entries of overlap are never written and stay zero.
   shiftAddTail(overlap, time, scale, blockLength, fftSize);
+}
+
+// A trailing partition whose absolute sum is at most this share of the
+// whole impulse's is dropped: it adds at most that share of the largest
+// possible output to any sample, far below single-precision resolution,
+// and it is what the rounding of the N-point inverse leaves beyond an
+// impulse's end (otherwise every slot would convolve all N samples).
+constexpr double kNegligiblePartitionShare = 1e-10;
+
+// The impulse (inverse of the N-point spectrum, scaled by 1/N and by the
+// 1/T that the block step's inverse needs; both powers of two) cut into
+// partitions of b samples, each zero-padded to t points and transformed.
+// timeBlock and product serve as scratch.
+int derivePartitions(CabSlotBuffers& buf, RealFftBySize& fft, int n, int b, int t) noexcept {
+  double* const h = buf.timeBlock.get();
+  double* const padded = buf.product.get();
+  fft.inverse(n, buf.impulseSpectrum.get(), h);
+  const double scale = 1.0 / (static_cast<double>(n) * t);
+  const int capacity = partitionCapacity(n, b);
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) total += std::fabs(h[i]);
+  const double negligible = kNegligiblePartitionShare * total;
+  int count = 0;
+  for (int k = 0; k < capacity; ++k) {
+    double weight = 0.0;
+    const int end = std::min(n, (k + 1) * b);
+    for (int i = k * b; i < end; ++i) weight += std::fabs(h[i]);
+    if (!(weight <= negligible)) count = k + 1;  // NaN is kept: it spreads as before
+  }
+  for (int k = 0; k < count; ++k) {
+    const int first = k * b;
+    const int length = std::min(b, n - first);
+    std::memset(padded, 0, sizeof(double) * static_cast<std::size_t>(t));
+    for (int i = 0; i < length; ++i) padded[i] = h[first + i] * scale;
+    fft.forward(t, padded, buf.partitions.get() + static_cast<std::size_t>(k) * t);
+  }
+  return count;
 }
 
 }  // namespace
@@ -158,11 +204,13 @@ bool CabSlotBuffers::allocate(int n) noexcept {
   product.reset();
   overlap.reset();
   output.reset();
+  partitions.reset();
   fftSize = 0;
   if (n != RealFft2048::kSize && n != RealFft4096::kSize) return false;
   auto a = zeroedArray(n), b = zeroedArray(n), c = zeroedArray(n), d = zeroedArray(n),
-       e = zeroedArray(n);
-  if (!a || !b || !c || !d || !e) return false;
+       e = zeroedArray(n), f = zeroedArray(partitionStorage(n));
+  if (!a || !b || !c || !d || !e || !f) return false;
+  partitions = std::move(f);
   impulseSpectrum = std::move(a);
   timeBlock = std::move(b);
   product = std::move(c);
@@ -197,12 +245,64 @@ void CabSlot::adoptBuffers(CabSlotBuffers& fresh) noexcept {
   std::swap(buffers.product, fresh.product);
   std::swap(buffers.overlap, fresh.overlap);
   std::swap(buffers.output, fresh.output);
+  std::swap(buffers.partitions, fresh.partitions);
   std::swap(buffers.fftSize, fresh.fftSize);
+  impulseChanged();
 }
 
 void CabSlot::clear() noexcept {
   zero(buffers.overlap.get(), buffers.fftSize);
   zero(buffers.output.get(), buffers.fftSize);
+  impulseChanged();
+}
+
+void CabSlot::impulseChanged() noexcept { impulseGeneration.fetch_add(1, kRelaxed); }
+
+void CabSlot::processBlock(SpectrumDelayLine& line, double sampleRate) noexcept {
+  if (enabled.load(kRelaxed) == 0) return;
+  const int n = buffers.fftSize;
+  const int b = line.blockLength();
+  if (n == 0 || !line.valid() || line.fftSize() != n || line.pushes() == 0 || !partitionBlockSupported(n, b)) {
+    return;
+  }
+  const int t = line.transformSize();
+  CabSlotBuffers& buf = buffers;
+  double* const time = buf.timeBlock.get();
+  double* const overlap = buf.overlap.get();
+  double* const sum = buf.product.get();
+  Partitions& p = partitioned;
+
+  const std::uint32_t generation = impulseGeneration.load(kRelaxed);
+  bool restart = p.line != &line || line.pushes() != p.lastPush + 1;
+  if (generation != p.generation || b != p.blockLength) {
+    // A tail of another block length does not line up with this one.
+    if (b != p.blockLength) zero(overlap, n);
+    p.count = derivePartitions(buf, line.transforms(), n, b, t);
+    p.generation = generation;
+    p.blockLength = b;
+    restart = true;
+  }
+  if (restart) p.filled = 0;
+  p.line = &line;
+  p.lastPush = line.pushes();
+  if (p.filled < p.count) ++p.filled;
+
+  // Block j - k meets partition k; blocks from before the restart are not
+  // in the sum (their share was in the tail that clearing removed).
+  const double* const parts = buf.partitions.get();
+  if (p.filled == 0) {
+    std::memset(time, 0, sizeof(double) * static_cast<std::size_t>(t));
+  } else {
+    multiplyPackedInto(line.spectrum(0), parts, sum, t);
+    for (int k = 1; k < p.filled; ++k) {
+      multiplyAccumulatePacked(line.spectrum(k), parts + static_cast<std::size_t>(k) * t, sum, t);
+    }
+    line.transforms().inverse(t, sum, time);
+  }
+  finishSections(*this, overlap, time, 1.0, buf.output.get(), b, sampleRate);
+  // The sum holds every block's share of the next block: the new tail
+  // replaces the old one. time[2b - 1 ..] is zero up to rounding.
+  std::memcpy(overlap, time + b, sizeof(double) * static_cast<std::size_t>(b));
 }
 
 void CabSlot::processBlock(const double* channelSpectrum, int blockLength, int fftSize,

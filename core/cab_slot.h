@@ -11,6 +11,17 @@
 // returned samples. An input sample reaches the mix B + max(delayLength, 1)
 // frames after it was collected.
 //
+// Partitioned form (the faster one): the owner pushes each completed block
+// of a channel once into that channel's SpectrumDelayLine and calls
+// processBlock(line, sampleRate) of every enabled slot reading it. The slot
+// convolves by uniformly partitioned convolution: its impulse, taken from
+// impulseSpectrum(), is cut into B-sample partitions whose spectra are
+// derived on the first block after the impulse changed (clear(),
+// adoptBuffers() or impulseChanged() mark that) or B changed; the
+// products with the line's spectra are summed in the frequency domain and
+// transformed back once. Same output and latency as the N-point form; an
+// owner uses one form or the other for a slot.
+//
 // Threads: processBlock and delayStep run on the audio thread and neither
 // allocates, locks nor does I/O. The settings are atomics so that the
 // parameter thread may write them while audio runs. Buffer work (allocate,
@@ -20,10 +31,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "core/biquad.h"
 #include "core/real_fft.h"
+#include "core/spectrum_delay_line.h"
 
 
 enum class CabChannel : int { Left = 0, Right = 1 };
@@ -65,6 +78,9 @@ struct CabSlotBuffers {
   std::unique_ptr<double[]> product;          // scratch: spectrum product
   std::unique_ptr<double[]> overlap;          // tail carried into later blocks
   std::unique_ptr<double[]> output;           // finished samples of the last block
+  // Spectra of the impulse's partitions (partitioned form), sized for
+  // every supported block length: partitionStorage(N) doubles.
+  std::unique_ptr<double[]> partitions;
   int fftSize = 0;
 
   // All buffers zeroed. fftSize must be 2048 or 4096. On failure (bad size
@@ -95,6 +111,19 @@ struct CabSlot {
   int delayIndex = 0;  // next delay-line position to read and write
   Biquad lowPass;
   Biquad highPass;
+  // Partitioned form.
+  struct Partitions {
+    std::uint32_t generation = 0;  // impulseGeneration they were derived at
+    int blockLength = 0;           // B they were derived for; 0: none yet
+    int count = 0;                 // partitions in use (negligible tail dropped)
+    int filled = 0;                // newest blocks of the line in this slot's sum
+    const SpectrumDelayLine* line = nullptr;  // line of the last block step
+    std::uint64_t lastPush = 0;               // its pushes() then
+  } partitioned;
+
+  // Counts impulse changes (any thread); the partitioned block step
+  // re-derives the partitions and restarts its sum when it moved.
+  std::atomic<std::uint32_t> impulseGeneration{1};
 
   // --- Storage, owned.
   CabSlotBuffers buffers;
@@ -119,8 +148,12 @@ struct CabSlot {
   const double* overlap() const noexcept { return buffers.overlap.get(); }
 
   // Zeroes overlap and output (N each). For disabling, impulse loads and
-  // reloads; the impulse, delay line and filter states stay.
+  // reloads; the impulse, delay line and filter states stay. Also marks
+  // the impulse changed (a load writes it after clearing).
   void clear() noexcept;
+  // For an owner that rewrites impulseSpectrum() without clear(): the
+  // partitioned block step takes the new impulse at its next block.
+  void impulseChanged() noexcept;
 
   // The block step of this slot: product = channelSpectrum × impulse,
   // timeBlock = inverse, output[0..B-1] = overlap + timeBlock / N through
@@ -135,6 +168,16 @@ struct CabSlot {
                     double sampleRate, RealFft2048& inverse) noexcept;
   void processBlock(const double* channelSpectrum, int blockLength, int fftSize,
                     double sampleRate, RealFft4096& inverse) noexcept;
+
+  // The partitioned block step: output[0..B-1] and overlap from the line's
+  // newest spectra (B = input.blockLength()) and the impulse's partitions,
+  // through the sections as above. Does nothing when the slot is disabled,
+  // when the line has no pushed block, when its N differs from the slot's
+  // or B is not partitionBlockSupported. A line other than the last one,
+  // or one that moved by more than one push since this slot's last step,
+  // restarts the sum from the newest block (the carried tail stays).
+  // Audio thread; allocates nothing.
+  void processBlock(SpectrumDelayLine& input, double sampleRate) noexcept;
 
   // Once per frame: returns the sample written delayLength frames ago (one
   // frame for 0 or 1), then writes output[blockPos] into the line. Returns
