@@ -46,6 +46,8 @@ class OskelProbe : public Oskel {
   OskelProgram& record(int k) { return programs[k]; }
 
   Settings settings() const { return loadSettings(); }
+  // What processReplacing does when it finds the redesign flag raised.
+  void redesignNow() { redesignOnAudioThread(); }
   void preamp(ChannelBlock& b, double& s0, double& s1) { processPreamp(b, s0, s1, loadSettings()); }
   void powerStage(ChannelBlock& b, double& s0, double& s1) { processPowerAmp(b, s0, s1, loadSettings()); }
 };
