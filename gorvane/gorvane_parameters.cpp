@@ -211,7 +211,7 @@ void Gorvane::setParameter(VstInt32 index, float value) {
       case gp::kBypass2:
         storeValue(index, v);
         // The audio thread clears the cabinet on the falling edge.
-        enabledSetting[index - gp::kBypass1] = cabEnabled(v) ? 1 : 0;
+        enabledSetting[index - gp::kBypass1] = ::cabEnabled(v) ? 1 : 0;
         break;
       case gp::kLink:
         storeValue(index, v);
