@@ -18,6 +18,7 @@
 #include "platform/win32/windows_stub.h"
 
 class AEffGUIEditor;
+class GorvaneLoadRoute;
 
 inline constexpr VstInt32 kGorvaneNumParams = gorvane_param::kCount;
 // Rates from this one on run the amplifier at half the factor.
@@ -48,8 +49,21 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
 
   void initPrograms();
   // Cabinets are 0 (cabinet 1) and 1 (cabinet 2).
+  // The load action of parameters 19 and 20: the request goes to the
+  // editor's next idle, where its UI thread opens the file dialog, while
+  // its window is open; otherwise (and without an editor) it is ignored.
   void loadImpulse(int cab);
+  // The dialog itself, on the calling thread: a confirmed file goes to
+  // loadImpulseFile with its title.
+  void chooseCabFile(int cab);
+  // Reads path (title: the file's name with extension) into cabinet cab and
+  // the current program and makes it sound. Host thread. An unreadable
+  // file changes nothing and gives false.
+  bool loadImpulseFile(int cab, const char* path, const char* title);
   void refreshCab(int cab);
+  // The editor attaches it before the host starts its threads; null: no
+  // editor, so load requests are ignored.
+  void attachLoadRoute(GorvaneLoadRoute* route) { loadRoute = route; }
 
   // The editor attaches itself (before the host starts its threads); every
   // setParameter ends with its setParameter while one is attached.
@@ -140,6 +154,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   char cabName[kGorvaneCabinets][kGorvaneCabNameField] = {};
   char fileTitle[kGorvaneCabNameField] = {};
   HWND hostWindow = nullptr;
+  GorvaneLoadRoute* loadRoute = nullptr;
   AEffGUIEditor* guiEditor = nullptr;
 
   // ---- Hand-over.
@@ -180,4 +195,13 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   void storeMemory(int slot, float v);
   void recallChannel();
   void linkAction(float v);
+  // Program and loader helpers (gorvane_programs.cpp, gorvane_loader.cpp);
+  // hostMutex and programMutex held.
+  // Resamples cabinet cab's stored impulse in r from fromRate to the host
+  // rate, prepares its spectrum into preparedSpectrum[cab] and writes the
+  // impulse, length and spectrum back into r.
+  void resampleStoredCab(GorvaneProgram& r, int cab, float fromRate);
+  // Forward transform of impulseWork[cab] and peak normalisation into
+  // preparedSpectrum[cab], at the current N.
+  void prepareWorkSpectrum(int cab);
 };
