@@ -6,6 +6,7 @@ const std::vector<ArtworkSet>& artworkSets() {
   static const std::vector<ArtworkSet> sets = {
       fixtureArtwork(),
       tumbraArtwork(),
+      sindraArtwork(),
   };
   return sets;
 }

@@ -23,5 +23,6 @@ const std::vector<ArtworkSet>& artworkSets();
 // One function per set, each in its own file.
 ArtworkSet fixtureArtwork();
 ArtworkSet tumbraArtwork();
+ArtworkSet sindraArtwork();
 
 }  // namespace art
