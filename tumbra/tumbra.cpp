@@ -28,7 +28,6 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
     active[k] = 1;
   }
   for (auto& l : linked) l = 0;
-  reloadFlag = 1;
   blockPos = 0;
 
   maxDelay = static_cast<int>(std::floor(static_cast<double>(sampleRate) * kTumbraMaxDelaySeconds));
@@ -44,6 +43,7 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
   for (CabSlot& s : slots) {
     if (!s.allocate(fftSize, maxDelay)) throw std::bad_alloc();
   }
+  for (SlotImpulse& s : slotImpulse) s.spectrum.assign(static_cast<std::size_t>(fftSize), 0.0);
 
   initPrograms();
   setProgram(0);
@@ -64,37 +64,52 @@ Tumbra::~Tumbra() {
 }
 
 void Tumbra::setSampleRate(float rate) {
-  // The audio thread reads the rate and every buffer under stateMutex; the
-  // loader reads the rate and its buffers under loaderMutex.
-  std::lock_guard<std::recursive_mutex> state(stateMutex);
-  std::lock_guard<std::recursive_mutex> loader(loaderMutex);
+  // The loader reads the rate and N under the host lock; the audio thread
+  // reads the buffers, B and N under stateMutex, taken here only for the
+  // swap.
+  std::lock_guard<std::recursive_mutex> host(programMutex);
   sampleRate = rate;
   const int n = fftSizeFor(rate);
-  if (n == fftSize) return;
+  if (n == fftSize) {
+    // A pending reload reads its files at the rate it is installed with.
+    if (reloadPending()) publishReload();
+    return;
+  }
   // A complete new set first; on any failure the previous length stays
   // with all of its buffers, still consistent.
   TumbraBuffers fresh;
   CabSlotBuffers freshSlots[kTumbraSlots];
+  std::vector<double> zeros;
   try {
     fresh = TumbraBuffers::create(n);
+    zeros.assign(static_cast<std::size_t>(n), 0.0);
   } catch (const std::bad_alloc&) {
     return;
   }
   for (CabSlotBuffers& b : freshSlots) {
     if (!b.allocate(n)) return;
   }
-  buf = std::move(fresh);
-  for (int k = 0; k < kTumbraSlots; ++k) slots[k].adoptBuffers(freshSlots[k]);
-  fftSize = n;
-  M = n / 2;
-  impulseCap = n / 2;
-  blockLength = initialBlockLength(n);
-  blockPos = 0;
-  reloadFlag = 1;
+  {
+    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::swap(buf, fresh);  // the old set is released below, off the lock
+    for (int k = 0; k < kTumbraSlots; ++k) slots[k].adoptBuffers(freshSlots[k]);
+    fftSize = n;
+    M = n / 2;
+    impulseCap = n / 2;
+    blockLength = initialBlockLength(n);
+    blockPos = 0;
+  }
+  // The slots are silent until the reload, which prepares each program
+  // file at the new length here, before the request is raised.
+  for (SlotImpulse& s : slotImpulse) {
+    s = SlotImpulse{};
+    s.spectrum = zeros;
+  }
+  programChangeFiles.clear();
+  requestReload();
 }
 
 VstInt32 Tumbra::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
-  std::lock_guard<std::recursive_mutex> state(stateMutex);
-  std::lock_guard<std::recursive_mutex> records(programMutex);
+  std::lock_guard<std::recursive_mutex> host(programMutex);
   return ProgramBankEffect<TumbraProgram>::setChunk(data, byteSize, isPreset);
 }

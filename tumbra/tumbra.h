@@ -147,6 +147,9 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // programMutex held: asks for a reload of all impulses at the next call
   // (a latency change, an N change, the end of every program change).
   void requestReload();
+  // programMutex held: builds the pending request from the current program,
+  // rate and N and publishes it (deferred to the end of a program change).
+  void publishReload();
 
   RealFft2048 audioFft2048;
   RealFft4096 audioFft4096;
@@ -170,9 +173,6 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // The block and frame loop; caller holds stateMutex.
   void processFrames(float** inputs, float** outputs, VstInt32 sampleFrames);
   void runBlockStep();
-  // programMutex held: builds the pending request from the current program,
-  // rate and N and publishes it (deferred to the end of a program change).
-  void publishReload();
   // Audio thread, stateMutex held: installs an adopted request once.
   void installReload(const TumbraReload& r);
   // programMutex held: the prepared spectrum of path at the current rate and
@@ -206,6 +206,7 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   };
   std::vector<PreparedFile> programChangeFiles;
   int programChangeDepth = 0;
+  bool programChangeCache = false;  // programChangeFiles is in use
   bool reloadPublishDeferred = false;
 
   DesignExchange<TumbraReload> reloads;

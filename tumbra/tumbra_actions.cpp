@@ -3,10 +3,9 @@
 // slot menus in step with the current program.
 //
 // Locking: the program's folder, file-name and menu-index fields are read
-// and written under stateMutex (the audio thread's deferred reload reads
-// them). Neither the file dialog nor the editor calls run under it, and
-// loadImpulse takes its own locks, so an action makes the audio thread
-// wait only for the copies.
+// and written under programMutex, the host threads' lock. Neither the file
+// dialog nor the editor calls run under it here; loadImpulse takes it again
+// for its file work, and stateMutex only for its copy into the slot.
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -89,10 +88,14 @@ std::string storeEntry(TumbraProgram& p, int k, const SlotEntry& e) {
 // --- load button ---------------------------------------------------------
 
 void Tumbra::loadButton(int k, float v) {
-  if (v > 0.5f) {
+  // The modal dialog opens only on the editor's user-interface thread; a
+  // press that arrives on another thread (host automation, a replay on the
+  // audio thread) is handed to the editor's next idle, or dropped while
+  // the window is closed.
+  if (v > 0.5f && (!editorLink || editorLink->mayOpenDialogHere(k))) {
     std::string folder;
     {
-      std::lock_guard<std::recursive_mutex> state(stateMutex);
+      std::lock_guard<std::recursive_mutex> records(programMutex);
       folder = folderOf(programs[curProgram], k);
     }
     // A missing folder would only make the dialog fall back to its default.
@@ -112,7 +115,7 @@ void Tumbra::storeChosenFile(int k, const char* path, const CFileSelector& selec
   const char* lastSeparator = std::strrchr(path, kPathSeparator);
   const std::size_t folderChars = lastSeparator ? static_cast<std::size_t>(lastSeparator - path) + 1 : 0;
   {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     TumbraProgram& p = programs[curProgram];
     std::memset(p.fileName[k - 1], 0, kTumbraFileField);
     copyFileTitle(selector, p.fileName[k - 1]);
@@ -121,7 +124,7 @@ void Tumbra::storeChosenFile(int k, const char* path, const CFileSelector& selec
   loadImpulse(k, path);
   if (isLinked) {
     loadImpulse(partner, path);
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     TumbraProgram& p = programs[curProgram];
     std::memcpy(p.folder[partner - 1], p.folder[k - 1], kTumbraFolderField);
     std::memcpy(p.fileName[partner - 1], p.fileName[k - 1], kTumbraFileField);
@@ -139,7 +142,7 @@ void Tumbra::menuChoice(int k) {
   if (!editorLink) return;
   SlotEntry entry;
   {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     entry = readEntry(programs[curProgram], k);
   }
   // The menu of a missing folder lists nothing; reading it would only
@@ -148,7 +151,7 @@ void Tumbra::menuChoice(int k) {
   editorLink->getCurrentCab(k - 1, entry.name, sizeof entry.name, entry.index);
   std::string path;
   {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     path = storeEntry(programs[curProgram], k, entry);
   }
   loadImpulse(k, path.c_str());
@@ -157,12 +160,12 @@ void Tumbra::menuChoice(int k) {
     loadImpulse(partner, path.c_str());
     std::int32_t partnerIndex = 0;
     {
-      std::lock_guard<std::recursive_mutex> state(stateMutex);
+      std::lock_guard<std::recursive_mutex> records(programMutex);
       partnerIndex = programs[curProgram].menuIndex[partner - 1];
     }
     // Only the partner's menu index follows; its folder and name stay.
     editorLink->selectCabByName(menuTag(partner), entry.name, partnerIndex);
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     programs[curProgram].menuIndex[partner - 1] = partnerIndex;
   }
 }
@@ -174,13 +177,13 @@ void Tumbra::stepCab(int k, bool forward, float v) {
   auto stepSlot = [this, forward](int slot, std::string& path) {
     SlotEntry entry;
     {
-      std::lock_guard<std::recursive_mutex> state(stateMutex);
+      std::lock_guard<std::recursive_mutex> records(programMutex);
       entry = readEntry(programs[curProgram], slot);
     }
     if (!readableFolder(entry.folder)) return false;
     if (forward) editorLink->nextCab(slot - 1, entry.name, sizeof entry.name, entry.index);
     else editorLink->previousCab(slot - 1, entry.name, sizeof entry.name, entry.index);
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     path = storeEntry(programs[curProgram], slot, entry);
     return true;
   };
@@ -233,10 +236,9 @@ void Tumbra::latencyChanged(float v) {
       latencyValue = kStored[entry];
       latencySamples = kSamples[entry];
     }
+    // The request carries the block length of the value just stored.
+    requestReload();
   }
-  // Requested after the value is stored, so that a reload already running
-  // on the audio thread cannot take the old value and clear the request.
-  reloadFlag = 1;
 }
 
 void Tumbra::linkChanged(int pair, float v) {
@@ -250,7 +252,7 @@ void Tumbra::linkChanged(int pair, float v) {
   auto follow = [this, a, b](int from, int to) {
     std::string path;
     {
-      std::lock_guard<std::recursive_mutex> state(stateMutex);
+      std::lock_guard<std::recursive_mutex> records(programMutex);
       TumbraProgram& p = programs[curProgram];
       const std::string name = fileNameOf(p, from);
       if (name.size() < kMinPathChars) return;
@@ -276,7 +278,7 @@ void Tumbra::syncCabMenu(float slotValue) {
   std::string name;
   std::int32_t index = 0;
   {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     const TumbraProgram& p = programs[curProgram];
     folder = folderOf(p, s);
     name = fileNameOf(p, s);
@@ -286,7 +288,7 @@ void Tumbra::syncCabMenu(float slotValue) {
   editorLink->fillCabMenu(folder.c_str(), menuTag(s));
   editorLink->selectCabByName(menuTag(s), name.c_str(), index);
   if (index != indexBefore) {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     programs[curProgram].menuIndex[s - 1] = index;
   }
 }
@@ -303,7 +305,7 @@ void Tumbra::syncAllCabMenus() {
   const char* folderTexts[kTumbraSlots];
   std::int32_t indices[kTumbraSlots];
   {
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     const TumbraProgram& p = programs[curProgram];
     for (int k = 1; k <= kTumbraSlots; ++k) {
       folders[k - 1] = folderOf(p, k);

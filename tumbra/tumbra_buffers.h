@@ -11,7 +11,7 @@
 struct TumbraBuffers {
   int fftSize = 0;  // N: every array below has N doubles
 
-  // Loader (guarded by Tumbra::loaderMutex).
+  // Loader (guarded by the host threads' lock, Tumbra's programMutex).
   std::unique_ptr<double[]> impulseBuffer;
   std::unique_ptr<double[]> normalizeScratch[2];
   std::unique_ptr<double[]> loaderSpectrum;

@@ -6,11 +6,12 @@
 // Threads. The UI thread is the one that opened the window. Everything that
 // touches a control runs there. The effect calls the link and setParameter
 // from any thread, the audio thread included (its deferred reload ends with
-// a kSyncCabMenu per slot); such a call touches no control and lists no
-// folder: refreshes go through the framework's queue, a folder listing is
-// replayed as the effect's kSyncCabMenu on the UI thread at the next idle,
-// a Previous or Next action as the effect's action (once, when the effect
-// has finished it: stepping a linked partner is part of it), a slot clear
+// a menu refresh per reloaded slot); such a call touches no control and
+// lists no folder: refreshes go through the framework's queue, a folder
+// listing is replayed as the effect's kSyncCabMenu on the UI thread at the
+// next idle, a Previous or Next action as the effect's action (once, when
+// the effect has finished it: stepping a linked partner is part of it), a
+// load press as the press (its modal dialog opens only here), a slot clear
 // as the clear itself. Reading and stepping operations (the current entry,
 // an entry by name, Previous, Next) answer off the UI thread as with the
 // window closed: name and index stay.
@@ -116,6 +117,8 @@ class SDEditor : public SDEditorBase {
     void setCabIndices(const std::int32_t indices[kTumbraSlots]) override { editor_.setCabIndices(indices); }
     int updateLatencyDisplay(float value) override { return editor_.updateLatencyDisplay(value); }
     void setParameter(VstInt32 index, float value) override { editor_.effectChanged(index, value); }
+    void refreshCabMenu(int slot) override { editor_.defer(kDeferredSync, slot); }
+    bool mayOpenDialogHere(int slot) override { return editor_.mayOpenDialogHere(slot); }
 
    private:
     SDEditor& editor_;
@@ -128,12 +131,16 @@ class SDEditor : public SDEditorBase {
     kDeferredClear = -8888,
     kDeferredPrevious = -5600,
     kDeferredNext = -6200,
+    kDeferredLoad = -1800,
   };
   void defer(Deferred what, int slot);
   // The effect's closing call of its setParameter: replays a Previous or
   // Next action that came from another thread, then refreshes index.
   void effectChanged(VstInt32 index, float value);
   void runDeferred(VstInt32 what, int slot);
+  // True on the UI thread; elsewhere the load press is replayed at the
+  // next idle while the window is open.
+  bool mayOpenDialogHere(int slot);
 
   // Slot index 0..5 of a file-menu tag, or -1.
   static int slotOfTag(VstInt32 tag);

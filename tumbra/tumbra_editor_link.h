@@ -65,4 +65,14 @@ class TumbraEditorLink {
   // Refreshes the control and value label of index (0..83) from the
   // effect's current value; other indices are ignored.
   virtual void setParameter(VstInt32 index, float value) = 0;
+  // Any thread, the audio thread included, without a lock: the slot
+  // (1..6) has been reloaded; its folder is listed again and its file
+  // selected at the editor's next idle (the effect's kSyncCabMenu, run
+  // there).
+  virtual void refreshCabMenu(int /*slot*/) {}
+  // Whether the load button of slot (1..6) may open its modal file dialog
+  // on the calling thread: true on the user-interface thread. Called on
+  // another thread, the editor hands the press to its next idle while the
+  // window is open (it is dropped while closed) and answers false.
+  virtual bool mayOpenDialogHere(int /*slot*/) { return true; }
 };

@@ -66,9 +66,18 @@ void SDEditor::runDeferred(VstInt32 what, int slot) {
     case kDeferredNext:
       tumbra_->setParameter(tp::kNext + slot - 1, 1.0f);
       break;
+    case kDeferredLoad:
+      tumbra_->setParameter(tp::kLoad + slot - 1, 1.0f);
+      break;
     default:
       break;
   }
+}
+
+bool SDEditor::mayOpenDialogHere(int slot) {
+  if (onUiThread()) return true;
+  defer(kDeferredLoad, slot);  // nothing while the window is closed
+  return false;
 }
 
 void SDEditor::fillCabMenu(const char* folder, VstInt32 tag) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/bounded_text.h"
+#include "core/clamp_unit.h"
 #include "tumbra/tumbra.h"
 #include "tumbra/tumbra_parameter_index.h"
 
@@ -94,12 +95,12 @@ void Tumbra::setParameter(VstInt32 index, float value) {
     const int k = index - tp::kHighPass;
     record(&TumbraProgram::freqHighPass, k, v);
     highPassValue[k] = v;
-    slots[k].setHighPass(v);
+    slots[k].setHighPass(clampUnit(v));  // the cut-off within the knob's range
   } else if (inGroup(index, tp::kLowPass)) {
     const int k = index - tp::kLowPass;
     record(&TumbraProgram::freqLowPass, k, v);
     lowPassValue[k] = v;
-    slots[k].setLowPass(v);
+    slots[k].setLowPass(clampUnit(v));
   } else if (inGroup(index, tp::kBypass)) {
     const int k = index - tp::kBypass;
     record(&TumbraProgram::bypass, k, v);

@@ -1,8 +1,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "tumbra/tumbra.h"
+#include "core/clamp_unit.h"
 #include "core/scoped_flush_denormals.h"
+#include "tumbra/tumbra.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void writeSilence(float** outputs, VstInt32 sampleFrames) {
 }  // namespace
 
 void Tumbra::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  // Never wait: a host thread holding the state is replacing buffers.
+  // Never wait: a host thread holding the state is copying into or
+  // replacing buffers, for a few microseconds.
   std::unique_lock<std::recursive_mutex> state(stateMutex, std::try_to_lock);
   if (!state.owns_lock()) {
     skippedCalls_.fetch_add(1, std::memory_order_relaxed);
@@ -30,12 +32,9 @@ void Tumbra::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     return;
   }
   const ScopedFlushDenormals flushDenormals;
-  if (reloadFlag) {
-    // A load on a host thread holds the loader; the request then waits for
-    // the next call with B and the blocks unchanged.
-    std::unique_lock<std::recursive_mutex> loader(loaderMutex, std::try_to_lock);
-    if (loader.owns_lock()) reloadImpulsesLocked();
-  }
+  // A pending reload was prepared in full on the thread that asked for it;
+  // it is installed before the first frame, also when sampleFrames is 0.
+  if (reloads.adopt()) installReload(reloads.active());
   if (sampleFrames <= 0) return;
   processFrames(inputs, outputs, sampleFrames);
 }
@@ -64,8 +63,9 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
     value[K + k] = pan[k];
     value[2 * K + k] = s.highPassHzInUse;
     value[3 * K + k] = s.lowPassHzInUse;
-    take[k] = kSmoothTake * static_cast<double>(volumeTarget[k].load());
-    take[K + k] = kSmoothTake * static_cast<double>(panTarget[k].load());
+    // Stored as received (a chunk may hold any value); used within 0..1.
+    take[k] = kSmoothTake * clampUnit(volumeTarget[k].load());
+    take[K + k] = kSmoothTake * clampUnit(panTarget[k].load());
     take[2 * K + k] = kSmoothTake * s.highPassHz.load(std::memory_order_relaxed);
     take[3 * K + k] = kSmoothTake * s.lowPassHz.load(std::memory_order_relaxed);
     sign[k] = s.sign.load(std::memory_order_relaxed);
@@ -73,7 +73,7 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
     route[k] = s.enabled.load(std::memory_order_relaxed) * (leftSource[k] + rightSource[k]);
   }
   const bool on = powerOn.load() != 0;
-  const double level = outputLevel.load();
+  const double level = clampUnit(outputLevel.load());
   auto smoothAll = [&] {
     for (int v = 0; v < 4 * K; ++v) value[v] = static_cast<float>(kSmoothKeep * value[v] + take[v]);
   };

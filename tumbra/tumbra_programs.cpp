@@ -28,10 +28,25 @@ void Tumbra::initPrograms() {
 // leaves a reload request for the next processReplacing call.
 void Tumbra::setProgram(VstInt32 index) {
   if (index < 0 || index >= kNumPrograms) return;
-  // The whole change is one step for the audio thread, which outputs
-  // silence meanwhile instead of a half-applied program.
-  std::lock_guard<std::recursive_mutex> state(stateMutex);
-  std::lock_guard<std::recursive_mutex> records(programMutex);
+  // One step for the other host threads. The audio thread goes on playing
+  // meanwhile; the reload request that ends the change is published once,
+  // at its end, and every file the change names is read once.
+  std::lock_guard<std::recursive_mutex> host(programMutex);
+  struct ChangeScope {
+    Tumbra& t;
+    explicit ChangeScope(Tumbra& owner) : t(owner) {
+      if (t.programChangeDepth++ == 0) t.programChangeCache = true;
+    }
+    ~ChangeScope() {
+      if (--t.programChangeDepth > 0) return;
+      if (t.reloadPublishDeferred) {
+        t.reloadPublishDeferred = false;
+        t.publishReload();  // may still take a failed file from the cache
+      }
+      t.programChangeCache = false;
+      t.programChangeFiles.clear();
+    }
+  } scope(*this);
   curProgram = index;
   const TumbraProgram& p = programs[index];
   auto applyGroup = [this](VstInt32 first, const float* values) {

@@ -137,6 +137,7 @@ class FakeEditor : public TumbraEditorLink {
   void setParameter(VstInt32 index, float value) override {
     calls.push_back("param " + std::to_string(index) + " " + std::to_string(value));
   }
+  void refreshCabMenu(int slot) override { calls.push_back("refresh " + std::to_string(slot)); }
 
   std::size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 

@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{36, 0.5f, Field::Enabled, 1}, EffectCase{37, 0.3f, Field::Enabled, 0},
         // 0.001 in single precision lies just above 0.001: the section stays on.
         EffectCase{24, 0.001f, Field::HighPassOn, 1}, EffectCase{25, 0.0009f, Field::HighPassOn, 0},
-        EffectCase{26, 0.5f, Field::HighPassHz, 10.0 + 990.0 * 0.5}, EffectCase{27, 2.0f, Field::HighPassHz, 1990.0},
+        // Cut-offs stay within the knobs' range whatever the value.
+        EffectCase{26, 0.5f, Field::HighPassHz, 10.0 + 990.0 * 0.5}, EffectCase{27, 2.0f, Field::HighPassHz, 1000.0},
+        EffectCase{28, -3.0f, Field::HighPassHz, 10.0}, EffectCase{33, 1e26f, Field::LowPassHz, 12000.0},
+        EffectCase{34, -1e26f, Field::LowPassHz, 1000.0},
         // 0.999 in single precision lies just above 0.999: the section is off.
         EffectCase{30, 0.999f, Field::LowPassOn, 0}, EffectCase{31, 0.998f, Field::LowPassOn, 1},
         EffectCase{32, 0.5f, Field::LowPassHz, 6500.0},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -172,30 +173,86 @@ TEST_F(TumbraProgramChange, PresetRestoresPhaseAndSoloIntoTheCurrentProgram) {
   EXPECT_EQ(floatAt(chunkOf(t, false), 6820 * 4 + 6580 + 8), 1.0f);  // record 4, Phase 3
 }
 
-// Files are read at the change (twice) and again by the next audio call;
-// the editor hears of each load, and of slots without a file.
-TEST_F(TumbraProgramChange, LoadsEachFileTwiceNowAndOnceMoreAtTheNextCall) {
+// The change loads each slot's file in several of its steps but reads it
+// once; the next audio call installs what the change prepared and reads
+// nothing, so a change on disk after the program change does not show.
+// The editor hears of each load, and of slots without a file.
+TEST_F(TumbraProgramChange, ReadsItsFileOnceAndTheNextCallReadsNone) {
   auto tOwner = std::make_unique<ActionProbe>();
   ActionProbe& t = *tOwner;
   FakeEditor editor;
   t.attachEditor(&editor);
   std::vector<unsigned char> preset = presetWith(t, 3, 0);
   putText(preset, 6169 + 64 * 1, "ab");  // two characters: no file
+  const unsigned before = t.impulseFileReads();
   ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
+  EXPECT_EQ(t.impulseFileReads() - before, 1u);
   EXPECT_EQ(editor.count("param 7777 3.000000"), 2u);
   EXPECT_EQ(editor.count("param 8888 2.000000"), 1u);
   EXPECT_EQ(editor.count("clear 51"), 1u);
   EXPECT_EQ(t.spectrumOf(3), spectra[0]);
   EXPECT_EQ(t.reloadPending(), 1);
-  // The file changes on disk: the next call's reload reads it again.
   std::filesystem::copy_file(folder + "ir1.wav", folder + "ir0.wav", std::filesystem::copy_options::overwrite_existing);
   float silence[64] = {};
   float* io[2] = {silence, silence};
   t.processReplacing(io, io, 64);
-  EXPECT_EQ(editor.count("param 7777 3.000000"), 3u);
-  EXPECT_EQ(t.spectrumOf(3), spectra[1]);
+  EXPECT_EQ(t.impulseFileReads() - before, 1u);
+  EXPECT_EQ(editor.count("refresh 3"), 1u);  // the reload's menu refresh
+  EXPECT_EQ(editor.calls.back(), "param 80 0.000000");
+  EXPECT_EQ(t.spectrumOf(3), spectra[0]);
   EXPECT_EQ(t.reloadPending(), 0);
 }
+
+struct DistinctFilesCase {
+  const char* label;
+  int fileOfSlot[6];  // ir<n>.wav, -1: no file
+  bool linked[3];
+  unsigned reads;
+};
+
+void PrintTo(const DistinctFilesCase& c, std::ostream* os) { *os << c.label; }
+
+class TumbraProgramFiles : public TumbraProgramChange, public ::testing::WithParamInterface<DistinctFilesCase> {};
+
+// However often the steps of a change load a file (the reload, the loads
+// in slot order, the links, the final reload request), each distinct file
+// is read once, and every slot ends with the file the steps give it.
+TEST_P(TumbraProgramFiles, ReadsEachDistinctFileOnce) {
+  const DistinctFilesCase& c = GetParam();
+  auto tOwner = std::make_unique<ActionProbe>();
+  ActionProbe& t = *tOwner;
+  std::vector<unsigned char> preset = chunkOf(t, true);
+  for (int k = 0; k < 6; ++k) {
+    if (c.fileOfSlot[k] < 0) continue;
+    putText(preset, 25 + 1024 * k, folder);
+    putText(preset, 6169 + 64 * k, "ir" + std::to_string(c.fileOfSlot[k]) + ".wav");
+    putFloat(preset, 6700 + 4 * k, 1.0f);
+  }
+  for (int pair = 0; pair < 3; ++pair) putFloat(preset, 6808 + 4 * pair, c.linked[pair] ? 1.0f : 0.0f);
+  const unsigned before = t.impulseFileReads();
+  ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
+  float silence[64] = {};
+  float* io[2] = {silence, silence};
+  t.processReplacing(io, io, 64);
+  EXPECT_EQ(t.impulseFileReads() - before, c.reads);
+  for (int k = 0; k < 6; ++k) {
+    // A linked pair plays the file of its first slot, or of its second
+    // when the first has none.
+    const int a = k - k % 2;
+    const int pairFile = c.fileOfSlot[a] >= 0 ? c.fileOfSlot[a] : c.fileOfSlot[a + 1];
+    const int file = c.linked[k / 2] ? pairFile : c.fileOfSlot[k];
+    if (file >= 0 && file < static_cast<int>(spectra.size())) EXPECT_EQ(t.spectrumOf(k + 1), spectra[file]) << k;
+    else EXPECT_TRUE(t.slotSilent(k + 1)) << "slot " << k + 1;  // no file, or ir2.wav, which does not exist
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, TumbraProgramFiles,
+    ::testing::Values(DistinctFilesCase{"six_slots_one_file_linked", {0, 0, 0, 0, 0, 0}, {true, true, true}, 1},
+                      DistinctFilesCase{"six_slots_one_file", {0, 0, 0, 0, 0, 0}, {false, false, false}, 1},
+                      DistinctFilesCase{"two_files_linked", {0, 1, 1, 0, -1, 1}, {true, true, true}, 2},
+                      DistinctFilesCase{"links_fill_empty_slots", {-1, 1, 0, -1, -1, -1}, {true, true, false}, 2},
+                      DistinctFilesCase{"a_missing_file_once", {2, 2, 0, -1, -1, -1}, {false, true, false}, 2}));
 
 TEST_F(TumbraProgramChange, LinkOverridesTheStoredEnableState) {
   auto tOwner = std::make_unique<ActionProbe>();
@@ -237,6 +294,54 @@ TEST_F(TumbraProgramChange, ValuesOutsideTheRangeGoThroughTheSameMappings) {
   EXPECT_EQ(t.slot(0).delayLength.load(), 220);
   EXPECT_EQ(t.getParameter(6), 2.0f);
   EXPECT_EQ(t.getParameter(48), 0.0f);
+}
+
+// Values far outside 0..1 are stored as received, but every use limits
+// them to their parameter's range: the output stays finite and is the
+// output of the record holding the limits.
+TEST_F(TumbraProgramChange, HugeValuesSoundAsTheirLimits) {
+  struct Field {
+    std::size_t offset;
+    float huge;
+    float limit;
+  };
+  const Field fields[] = {
+      {6604, 1e27f, 1.0f},   {6604 + 4, 1e25f, 1.0f},  // Volume 1, 2
+      {6628, -1e26f, 0.0f},  {6628 + 4, 1e26f, 1.0f},  // Pan 1, 2
+      {6652, 1e26f, 1.0f},   {6676, -1e26f, 0.0f},     // Freq HP 1 (on), Freq LP 1 (on)
+      {6724, 1e26f, 1.0f},   {6724 + 4, -1e26f, 0.0f},  // Delay 1, 2
+      {6796, 1e25f, 1.0f},                              // Output
+  };
+  auto render = [&](bool huge, std::vector<float>& outL, std::vector<float>& outR) {
+    auto tOwner = std::make_unique<ActionProbe>();
+    ActionProbe& t = *tOwner;
+    std::vector<unsigned char> preset = presetWith(t, 1, 0);
+    putText(preset, 25 + 1024, folder);
+    putText(preset, 6169 + 64, "ir1.wav");
+    putFloat(preset, 6700, 1.0f);
+    putFloat(preset, 6700 + 4, 1.0f);
+    for (const Field& f : fields) putFloat(preset, f.offset, huge ? f.huge : f.limit);
+    ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
+    if (huge) EXPECT_EQ(t.getParameter(6), 1e27f);  // stored as received
+    std::vector<float> in = tumbra_test::noise(8192, 7, 0.5f);
+    outL.assign(in.size(), 0.0f);
+    outR.assign(in.size(), 0.0f);
+    for (std::size_t pos = 0; pos < in.size(); pos += 256) {
+      float* ins[2] = {in.data() + pos, in.data() + pos};
+      float* outs[2] = {outL.data() + pos, outR.data() + pos};
+      t.processReplacing(ins, outs, 256);
+    }
+  };
+  std::vector<float> hugeL, hugeR, limitL, limitR;
+  render(true, hugeL, hugeR);
+  render(false, limitL, limitR);
+  for (std::size_t n = 0; n < hugeL.size(); ++n) {
+    ASSERT_TRUE(std::isfinite(hugeL[n]) && std::isfinite(hugeR[n])) << n;
+    ASSERT_EQ(hugeL[n], limitL[n]) << n;
+    ASSERT_EQ(hugeR[n], limitR[n]) << n;
+  }
+  EXPECT_GT(*std::max_element(limitL.begin(), limitL.end()), 0.0f);  // the slots sound
+  EXPECT_GT(*std::max_element(limitR.begin(), limitR.end()), 0.0f);
 }
 
 // --- chunks from elsewhere --------------------------------------------------------

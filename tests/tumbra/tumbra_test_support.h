@@ -64,14 +64,18 @@ class TumbraProbe : public Tumbra {
   void setPower(bool on) { powerOn = on ? 1 : 0; }
   // As the Latency parameter without an editor: the value, and a reload request.
   void setLatency(float v) {
+    std::lock_guard<std::recursive_mutex> lock(programMutex);
     latencyValue = v;
-    reloadFlag = 1;
+    requestReload();
   }
   void setSlotFile(int k, const std::string& folder, const std::string& file) {
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    std::lock_guard<std::recursive_mutex> lock(programMutex);
     TumbraProgram& p = programs[curProgram];
     std::snprintf(p.folder[k], sizeof p.folder[k], "%s", folder.c_str());
     std::snprintf(p.fileName[k], sizeof p.fileName[k], "%s", file.c_str());
+    // As the actions that change a record's files do: a pending reload is
+    // built again from the record.
+    if (reloadPending()) publishReload();
   }
   std::recursive_mutex& stateLock() { return stateMutex; }
   int subnormalFilterStates() const {
