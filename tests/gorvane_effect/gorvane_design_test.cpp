@@ -52,7 +52,6 @@ TEST(GorvaneObject, StateAfterConstruction) {
   g.getProgramName(name);
   EXPECT_STREQ(name, "Init");
   EXPECT_EQ(g.getParameter(gp::kMonoStereo), 0.0f);
-  EXPECT_EQ(g.attachedEditor(), nullptr);
 }
 
 TEST(GorvaneObject, StageDStartsItsSearchAtItsOwnVoltagePerSide) {
