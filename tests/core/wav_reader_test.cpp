@@ -334,6 +334,33 @@ TEST_P(HandMade, ReadsAsExpected) {
   }
 }
 
+// The stream behind the reader, read in pieces of several sizes: the same
+// verdict and samples, then nothing more.
+TEST_P(HandMade, StreamsAsExpectedInPieces) {
+  const HandCase& c = GetParam();
+  const std::string path = scratch().file(std::string("stream_") + c.name + ".wav");
+  ASSERT_TRUE(testwav::writeBytes(path, c.file));
+  for (int piece : {1, 2, 5, 4096}) {
+    int ok = 7;
+    WavSampleStream stream(path.c_str(), &ok);
+    std::vector<double> samples;
+    std::vector<double> buffer(static_cast<std::size_t>(piece));
+    for (int got; (got = stream.read(buffer.data(), piece)) > 0;) {
+      samples.insert(samples.end(), buffer.begin(), buffer.begin() + got);
+    }
+    EXPECT_EQ(stream.read(buffer.data(), piece), 0);
+    if (!c.ok) {
+      EXPECT_EQ(ok, 0);
+      EXPECT_TRUE(samples.empty());
+      continue;
+    }
+    ASSERT_NE(ok, 0);
+    EXPECT_EQ(stream.getNumChannels(), c.channels);
+    EXPECT_EQ(stream.getSampleCount(), static_cast<int>(c.samples.size()));
+    EXPECT_EQ(samples, c.samples) << "pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HandMade, ::testing::ValuesIn(handCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
