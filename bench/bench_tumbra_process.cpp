@@ -7,7 +7,9 @@
 // prints the ratios and the real-time factor from this run (medians with
 // --benchmark_repetitions, which a shared machine needs).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fftw3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +17,11 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/lv2_peer_host.h"
 #include "bench/tumbra_bench_support.h"
 #include "core/biquad.h"
 #include "core/cab_slot.h"
@@ -142,6 +146,186 @@ void BM_FilterSections(benchmark::State& state) {
   }
 }
 
+// --- Side by side with two zero-latency convolvers, hosted through LV2:
+// 1, 2 and 6 convolutions of the 1024-sample impulses of the slots, host
+// block = B, one second of audio rounded up to whole blocks. Tumbra runs
+// its first 1, 2 or 6 slots with the sections off (the peers filter
+// nothing); a peer runs its mono form for 1, its stereo form (one impulse
+// per channel) for 2, and three stereo instances for 6.
+
+constexpr const char* kX42Mono = "http://gareus.org/oss/lv2/zeroconvolv#CfgMono";
+constexpr const char* kX42Stereo = "http://gareus.org/oss/lv2/zeroconvolv#CfgStereo";
+constexpr const char* kX42Impulse = "http://gareus.org/oss/lv2/zeroconvolv#ir";
+constexpr const char* kLspMono = "http://lsp-plug.in/plugins/lv2/impulse_responses_mono";
+constexpr const char* kLspStereo = "http://lsp-plug.in/plugins/lv2/impulse_responses_stereo";
+
+int peerFrames(int b) { return blocksPerSecond(b) * b; }
+
+std::string tempPath(const std::string& what) {
+  return "/tmp/tumbra_peer_" + std::to_string(::getpid()) + "_" + what + ".wav";
+}
+
+// Sets the file property the plug-in reports under the name ending in
+// suffix ("#ifn"). Its metadata writes these URIs without the plug-in's
+// own path ("<site>//ports#ifn") while the plug-in answers to
+// "<plug-in URI>/ports#ifn": both are sent, the unknown one is ignored.
+bool setReportedFile(Lv2PeerHost& peer, const std::string& pluginUri, const std::string& suffix,
+                     const std::string& path) {
+  for (const std::string& uri : peer.writableProperties()) {
+    if (uri.size() < suffix.size() || uri.compare(uri.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    const std::size_t ports = uri.rfind("/ports#");
+    if (ports == std::string::npos) return peer.patchSetPath(uri, path);
+    return peer.patchSetPath(uri, path) && peer.patchSetPath(pluginUri + uri.substr(ports), path);
+  }
+  return false;
+}
+
+// Some peers print their set-up to standard output; the table goes there.
+class QuietStdout {
+ public:
+  QuietStdout() : saved_(::dup(1)) {
+    std::fflush(stdout);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::close(null);
+    }
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 1);
+      ::close(saved_);
+    }
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_;
+};
+
+enum class Peer { X42, Lsp };
+
+// Instances for `slots` convolutions; impulses k, k + 1 on left and right.
+class PeerSet {
+ public:
+  PeerSet(Peer kind, int b, int slots) : b_(b) {
+    const QuietStdout quiet;
+    const bool mono = slots == 1;
+    const int instances = mono ? 1 : slots / 2;
+    for (int i = 0; i < instances; ++i) {
+      const int k = 2 * i;
+      const char* uri = kind == Peer::X42 ? (mono ? kX42Mono : kX42Stereo) : (mono ? kLspMono : kLspStereo);
+      if (!Lv2PeerHost::available(uri)) throw std::runtime_error(std::string("not installed: ") + uri);
+      auto peer = std::make_unique<Lv2PeerHost>(uri, kRate, b);
+      const std::string left = tempPath(std::to_string(k)), right = tempPath(std::to_string(k + 1));
+      const std::string both = tempPath(std::to_string(k) + "_" + std::to_string(k + 1));
+      writeFloatWav(left, benchImpulse(k), kRate);
+      writeFloatWav(right, benchImpulse(k + 1), kRate);
+      writeFloatWav(both, {benchImpulse(k), benchImpulse(k + 1)}, kRate);
+      bool ok = true;
+      if (kind == Peer::X42) {
+        ok = peer->setControl("buffered", 0.0f) && peer->restoreStatePath(kX42Impulse, mono ? left : both);
+      } else {
+        peer->setControl("dry", 0.0f);
+        if (mono) {
+          ok = peer->setControl("cs", 1.0f) && setReportedFile(*peer, uri, "#ifn", left);
+        } else {
+          // Left from file 1, right from file 2 (each a mono file).
+          ok = peer->setControl("cs_l", 1.0f) && peer->setControl("cs_r", 3.0f) &&
+               setReportedFile(*peer, uri, "#ifn0", left) && setReportedFile(*peer, uri, "#ifn1", right);
+        }
+      }
+      peer->settle(4 * blocksPerSecond(b) / 10);  // file loads finish
+      std::remove(left.c_str());
+      std::remove(right.c_str());
+      std::remove(both.c_str());
+      if (!ok) throw std::runtime_error("impulse not accepted");
+      peers_.push_back(std::move(peer));
+    }
+  }
+
+  // Whether a unit impulse comes out as the loaded impulses, at zero
+  // latency: sample n equals h[n] on every output (float files).
+  bool convolvesTheImpulses() {
+    const int frames = ((2048 + b_ - 1) / b_) * b_;
+    std::vector<float> in(static_cast<std::size_t>(frames), 0.0f), outL(in.size()), outR(in.size());
+    in[0] = 1.0f;
+    for (std::size_t i = 0; i < peers_.size(); ++i) {
+      const float* ins[2] = {in.data(), in.data()};
+      float* outs[2] = {outL.data(), outR.data()};
+      peers_[i]->process(ins, outs, frames);
+      for (int c = 0; c < peers_[i]->audioOutputs(); ++c) {
+        const std::vector<float> h = benchImpulse(static_cast<int>(2 * i) + c);
+        const std::vector<float>& out = c == 0 ? outL : outR;
+        for (int n = 0; n < 1024; ++n) {
+          if (std::fabs(out[static_cast<std::size_t>(n)] - h[static_cast<std::size_t>(n)]) > 1e-4f) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  void run(const std::vector<float>& l, const std::vector<float>& r, std::vector<float>& ol, std::vector<float>& orr) {
+    const int frames = static_cast<int>(l.size());
+    for (int pos = 0; pos < frames; pos += b_) {
+      const float* ins[2] = {l.data() + pos, r.data() + pos};
+      float* outs[2] = {ol.data() + pos, orr.data() + pos};
+      for (auto& p : peers_) p->run(ins, outs);
+    }
+  }
+
+ private:
+  int b_;
+  std::vector<std::unique_ptr<Lv2PeerHost>> peers_;
+};
+
+void BM_TumbraSlots(benchmark::State& state) {
+  const int b = static_cast<int>(state.range(0)), slots = static_cast<int>(state.range(1));
+  auto t = std::make_unique<BenchTumbra>(b, 0.0f, 1.0f, slots);
+  const int frames = peerFrames(b);
+  std::vector<float> l = noise(frames, 1), r = noise(frames, 2), ol(frames), orr(frames);
+  run(*t, l, r, ol, orr, b);
+  for (auto _ : state) {
+    run(*t, l, r, ol, orr, b);
+    benchmark::DoNotOptimize(ol.data());
+  }
+}
+
+template <Peer kind>
+void BM_Peer(benchmark::State& state) {
+  const int b = static_cast<int>(state.range(0)), slots = static_cast<int>(state.range(1));
+  std::unique_ptr<PeerSet> peers;
+  try {
+    peers = std::make_unique<PeerSet>(kind, b, slots);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  if (!peers->convolvesTheImpulses()) {
+    state.SkipWithError("the peer does not convolve with the loaded impulses at zero latency");
+    return;
+  }
+  const int frames = peerFrames(b);
+  std::vector<float> l = noise(frames, 1), r = noise(frames, 2), ol(frames), orr(frames);
+  peers->run(l, r, ol, orr);
+  for (auto _ : state) {
+    peers->run(l, r, ol, orr);
+    benchmark::DoNotOptimize(ol.data());
+  }
+}
+
+void peerArgs(benchmark::internal::Benchmark* bm) {
+  for (int b : {64, 128, 256, 512}) {
+    for (int slots : {1, 2, 6}) bm->Args({b, slots});
+  }
+}
+
+BENCHMARK(BM_TumbraSlots)->Apply(peerArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Peer, Peer::X42)->Name("BM_PeerX42")->Apply(peerArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Peer, Peer::Lsp)->Name("BM_PeerLsp")->Apply(peerArgs)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TumbraProcess)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftwFloor)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurTransforms)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
@@ -199,6 +383,19 @@ int main(int argc, char** argv) {
                 "frame loop %.2f ms\n",
                 ms("BM_OurTransforms" + arg), ms("BM_SpectrumProducts" + arg), ms("BM_FilterSections"),
                 ms("BM_TumbraFrameLoopOnly"));
+  }
+  std::printf("\nOne second of audio at 44.1 kHz, 1024-sample impulses, host block = B, ms "
+              "(Tumbra sections off; peers at zero latency):\n");
+  std::printf("  %4s %5s %9s %9s %9s %16s\n", "B", "slots", "Tumbra", "x42", "LSP", "Tumbra/faster");
+  for (int b : {64, 128, 256, 512}) {
+    for (int slots : {1, 2, 6}) {
+      char argText[32];
+      std::snprintf(argText, sizeof argText, "/%d/%d", b, slots);
+      const std::string arg = argText;
+      const double tumbra = ms("BM_TumbraSlots" + arg), x42 = ms("BM_PeerX42" + arg), lsp = ms("BM_PeerLsp" + arg);
+      const double faster = std::isnan(x42) ? lsp : std::isnan(lsp) ? x42 : std::min(x42, lsp);
+      std::printf("  %4d %5d %9.2f %9.2f %9.2f %16.2f\n", b, slots, tumbra, x42, lsp, tumbra / faster);
+    }
   }
   benchmark::Shutdown();
   return 0;

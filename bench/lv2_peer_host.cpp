@@ -400,6 +400,20 @@ bool Lv2PeerHost::restoreStatePath(const std::string& keyUri, const std::string&
   return status == LV2_STATE_SUCCESS;
 }
 
+std::vector<std::string> Lv2PeerHost::writableProperties() const {
+  LilvWorld* w = world();
+  LilvNode* writable = lilv_new_uri(w, LV2_PATCH__writable);
+  LilvNodes* found = lilv_world_find_nodes(w, lilv_plugin_get_uri(impl_->plugin), writable, nullptr);
+  std::vector<std::string> uris;
+  LILV_FOREACH(nodes, i, found) {
+    const LilvNode* node = lilv_nodes_get(found, i);
+    if (lilv_node_is_uri(node)) uris.emplace_back(lilv_node_as_uri(node));
+  }
+  lilv_nodes_free(found);
+  lilv_node_free(writable);
+  return uris;
+}
+
 bool Lv2PeerHost::patchSetPath(const std::string& propertyUri, const std::string& path) {
   Impl& m = *impl_;
   bool hasAtomInput = false;

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Lv2PeerHost {
  public:
@@ -52,6 +53,8 @@ class Lv2PeerHost {
   // holding an atom:Path. False if the plug-in has no state interface or
   // reports failure.
   bool restoreStatePath(const std::string& keyUri, const std::string& path);
+  // The properties the plug-in reports as patch:writable (URIs).
+  std::vector<std::string> writableProperties() const;
   // Queues a patch:Set of property (a URI) to an atom:Path value on the
   // first atom input port; sent at the next run. False without such port.
   bool patchSetPath(const std::string& propertyUri, const std::string& path);
