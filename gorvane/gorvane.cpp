@@ -231,10 +231,12 @@ void Gorvane::requestClearAll() {
   publishDesign();
 }
 
-void Gorvane::setCabSpectrumForTest(int cab, const double* spectrum) {
+void Gorvane::setCabSpectrumForTest(int cab, const double* spectrum, int length) {
   std::lock_guard<std::recursive_mutex> lock(hostMutex);
   if (cab < 0 || cab >= kGorvaneCabinets || !preparedSpectrum[cab]) return;
-  std::memcpy(preparedSpectrum[cab].get(), spectrum, sizeof(double) * static_cast<std::size_t>(fftSize));
+  const int n = length < 0 ? fftSize : std::min(length, fftSize);
+  std::memset(preparedSpectrum[cab].get(), 0, sizeof(double) * static_cast<std::size_t>(fftSize));
+  std::memcpy(preparedSpectrum[cab].get(), spectrum, sizeof(double) * static_cast<std::size_t>(n));
   std::strcpy(cabName[cab], "Test");
   loaded[cab] = 1;
   requestCabRefresh(cab);

@@ -95,10 +95,11 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   int audioBlockLength() const { return audio.blockLength; }
   int audioMaxDelay() const { return audio.maxDelay; }
   int audioOversampling() const { return exchange.active().oversampling; }
-  // Lets a benchmark or test give a cabinet a spectrum directly: copies N
-  // elements into the cabinet's prepared spectrum, marks it loaded and
-  // refreshes it. Host thread.
-  void setCabSpectrumForTest(int cab, const double* spectrum);
+  // Lets a benchmark or test give a cabinet a spectrum directly: copies
+  // min(length, N) elements into the cabinet's prepared spectrum (the rest
+  // 0), marks it loaded and refreshes it; a negative length means N (the
+  // caller then provides N elements). Host thread.
+  void setCabSpectrumForTest(int cab, const double* spectrum, int length = -1);
 
  protected:
   // ---- Host side: every host-thread operation holds hostMutex (recursive:

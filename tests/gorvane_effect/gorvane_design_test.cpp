@@ -174,7 +174,7 @@ TEST(GorvaneDesign, BadRatesKeepThePreviousDesign) {
 TEST(GorvaneDesign, SameRateAndHighQKeepTheCabinetBuffers) {
   GorvaneProbe g;
   const auto spectrum = gorvane_test::unitSpectrum(2048);
-  g.setCabSpectrumForTest(0, spectrum.data());
+  g.setCabSpectrumForTest(0, spectrum.data(), static_cast<int>(spectrum.size()));
   const auto in = gorvane_test::sine(300, 440, 0.3, 44100);
   gorvane_test::run(g, in, in, 64);
   const double* block = g.inputBlockOf(0);

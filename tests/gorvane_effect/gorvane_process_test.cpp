@@ -58,8 +58,8 @@ std::unique_ptr<GorvaneProbe> makeEffect(float rate, bool highQ, std::initialize
   g->setSampleRate(rate);
   g->setParameter(gp::kLowHighQ, highQ ? 1.0f : 0.0f);
   const auto unit = gorvane_test::unitSpectrum(g->fftSizeValue());
-  if (cab1) g->setCabSpectrumForTest(0, unit.data());
-  if (cab2) g->setCabSpectrumForTest(1, unit.data());
+  if (cab1) g->setCabSpectrumForTest(0, unit.data(), static_cast<int>(unit.size()));
+  if (cab2) g->setCabSpectrumForTest(1, unit.data(), static_cast<int>(unit.size()));
   for (const Setting& s : settings) g->setParameter(s.index, s.value);
   return g;
 }
@@ -215,7 +215,7 @@ TEST(GorvaneOutputMix, MonoLeavesNoStaleTailOnTheRight) {
   for (std::size_t i = 0; i < h.size(); ++i) h[i] = noise(rng) * std::exp(-static_cast<double>(i) / 400.0) * 0.1;
   auto g = std::make_unique<GorvaneProbe>();
   const auto spectrum = packedSpectrum(h, 2048);
-  g->setCabSpectrumForTest(1, spectrum.data());
+  g->setCabSpectrumForTest(1, spectrum.data(), static_cast<int>(spectrum.size()));
   g->setParameter(gp::kBypass1, 0.0f);
   g->setParameter(gp::kMonoStereo, 1.0f);
   const auto loud = gorvane_test::sine(3000, 150, 1.0, 44100);
