@@ -41,3 +41,18 @@ echo "Wrote $OUT/tumbra_demo.wav (slot 1 playing $IR_DIR/demo_cab.wav, restored 
 echo "== Tumbra's editor showing that program"
 "$HOST" editor "$TUMBRA" --preset-chunk "$PRESET" --png "$OUT/tumbra_editor.png"
 echo "Wrote $OUT/tumbra_editor.png"
+
+SINDRA="$BUILD/plugins/Varnek_Sindra.so"
+echo "== What a host sees of Sindra"
+"$HOST" info "$SINDRA" --parameters
+
+echo "== Rendering the test phrase through Sindra in each mode of each channel"
+# "Orange/Red" is parameter 1, "Vintage/Raw/Modern" parameter 2 (the
+# editor's switch values 0, 0.5 and 1); the knobs are the Init values.
+for channel in orange:0 red:1; do
+  for mode in vintage:0 raw:0.5 modern:1; do
+    out="$OUT/sindra_${channel%%:*}_${mode%%:*}.wav"
+    "$HOST" render "$SINDRA" --set "1=${channel#*:}" --set "2=${mode#*:}" --out "$out" >/dev/null
+    echo "Wrote $out"
+  done
+done
