@@ -56,3 +56,51 @@ for channel in orange:0 red:1; do
     echo "Wrote $out"
   done
 done
+
+GORVANE="$BUILD/plugins/Varnek_Gorvane_Maxel_v1_0.so"
+echo "== What a host sees of Gorvane"
+"$HOST" info "$GORVANE" --parameters
+
+echo "== Rendering the test phrase through Gorvane's clean and lead channels"
+# Gorvane's programs carry their cabinet impulses. A preset built from the
+# Init record: the generated impulse (recorded at 48 kHz) stored in cabinet
+# 1 with its length and rate, so the program change at the host's 44.1 kHz
+# resamples and prepares it. Offsets: cabinet 1 name 25, impulse rate 2204
+# (float), length 2208 (int), impulse 2216 (doubles).
+"$BUILD/bin/tumbra_impulse_gen" "$IR_DIR/demo_cab_48k.wav" 48000 1024
+"$HOST" render "$GORVANE" --out "$OUT/gorvane_init.wav" --save-bank-chunk "$OUT/gorvane_init_bank.bin" >/dev/null
+GPRESET="$OUT/gorvane_demo_preset.bin"
+python3 - "$IR_DIR/demo_cab_48k.wav" "$OUT/gorvane_init_bank.bin" "$GPRESET" <<'PY'
+import struct, sys
+wav, bank, out = sys.argv[1:4]
+data = open(wav, "rb").read()
+pos, fmt, samples = 12, None, None
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
+    body = data[pos + 8:pos + 8 + size]
+    if tag == b"fmt ":
+        fmt = struct.unpack_from("<HHIIHH", body)
+    elif tag == b"data":
+        samples = body
+    pos += 8 + size + (size & 1)
+code, channels, rate, _, _, bits = fmt
+step = channels * bits // 8
+if code == 3 and bits == 32:
+    h = [struct.unpack_from("<f", samples, i)[0] for i in range(0, len(samples) - step + 1, step)]
+elif code == 3 and bits == 64:
+    h = [struct.unpack_from("<d", samples, i)[0] for i in range(0, len(samples) - step + 1, step)]
+else:
+    h = [struct.unpack_from("<h", samples, i)[0] / 32768.0 for i in range(0, len(samples) - step + 1, step)]
+h = h[:1024]
+record = bytearray(open(bank, "rb").read()[:133584])
+name = b"demo_cab"
+record[25:25 + 64] = name + bytes(64 - len(name))
+struct.pack_into("<fi", record, 2204, float(rate), len(h))
+struct.pack_into("<%dd" % len(h), record, 2216, *h)
+open(out, "wb").write(bytes(record))
+PY
+for channel in clean:0 lead:1; do
+  out="$OUT/gorvane_${channel%%:*}.wav"
+  "$HOST" render "$GORVANE" --preset-chunk "$GPRESET" --set "1=${channel#*:}" --out "$out" >/dev/null
+  echo "Wrote $out (cabinet 1 playing $IR_DIR/demo_cab_48k.wav from a preset chunk)"
+done
