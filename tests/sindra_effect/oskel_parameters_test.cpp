@@ -172,7 +172,8 @@ TEST(OskelParameters, KnobMemoryKeepsEachChannelAndMode) {
   // Orange Modern, then a distinct value per knob.
   fx.setParameter(2, 1.0f);
   const int knobs[] = {0, 3, 4, 5, 6, 7, 8, 9, 12};
-  for (int k = 0; k < 9; ++k) fx.setParameter(knobs[k], 0.11f + 0.01f * k);
+  const float values[] = {0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f, 0.19f};
+  for (int k = 0; k < 9; ++k) fx.setParameter(knobs[k], values[k]);
 
   // Stored by set position: Input, Drive, Low, Mid, High, Volume, Power Amp,
   // Presence, Resonance; Orange Modern is the record's set at byte 148.
@@ -188,7 +189,7 @@ TEST(OskelParameters, KnobMemoryKeepsEachChannelAndMode) {
   for (int k : knobs) EXPECT_EQ(fx.getParameter(k), 0.5f) << k;
   EXPECT_EQ(fx.modeValue(), kOskelModern);
   fx.setParameter(1, 0.0f);  // back to Orange
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(fx.getParameter(knobs[k]), 0.11f + 0.01f * k) << knobs[k];
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(fx.getParameter(knobs[k]), values[k]) << knobs[k];
   EXPECT_NEAR(fx.lowPot(), taperOf(0.13f), 1e-15);
   for (int set : {0, 1, 3, 4, 5}) {
     for (int j = 0; j < 9; ++j) EXPECT_EQ(fx.program(0).memory[set][j], 0.5f) << set << " " << j;

@@ -39,6 +39,8 @@ struct KnobPlace {
 };
 constexpr KnobPlace kKnobPlaces[] = {{0, 0},  {3, 4},  {4, 8},  {5, 12}, {6, 16},
                                      {9, 20}, {8, 24}, {7, 28}, {12, 32}};
+// A distinct value per place in a set.
+constexpr float kSetValues[] = {0.21f, 0.22f, 0.23f, 0.24f, 0.25f, 0.26f, 0.27f, 0.28f, 0.29f};
 
 }  // namespace
 
@@ -77,7 +79,7 @@ TEST(OskelPrograms, LoadingTakesTheKnobsFromTheRecordsSet) {
   putFloat(preset, 68, 1.0f);  // Modern
   putFloat(preset, 64, 1.0f);  // 8x
   putFloat(preset, 52, 1.0f);  // Stereo
-  for (const KnobPlace& k : kKnobPlaces) putFloat(preset, 256 + k.offset, 0.21f + 0.01f * k.offset / 4);
+  for (const KnobPlace& k : kKnobPlaces) putFloat(preset, 256 + k.offset, kSetValues[k.offset / 4]);
   putFloat(preset, 32, 0.9f);  // Drive field disagrees with the set: the set wins
   ASSERT_EQ(fx.setChunk(preset.data(), 292, true), 1);
 
@@ -87,8 +89,7 @@ TEST(OskelPrograms, LoadingTakesTheKnobsFromTheRecordsSet) {
   EXPECT_EQ(fx.redesignPending(), 0);
   const std::vector<unsigned char> after = chunkOf(fx, true);
   for (const KnobPlace& k : kKnobPlaces) {
-    const float v = 0.21f + 0.01f * k.offset / 4;
-    EXPECT_EQ(fx.getParameter(k.index), v) << k.index;
+    EXPECT_EQ(fx.getParameter(k.index), kSetValues[k.offset / 4]) << k.index;
   }
   EXPECT_EQ(floatAt(after, 32), floatAt(after, 256 + 4));  // field rewritten
 
