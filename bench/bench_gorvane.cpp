@@ -1,0 +1,282 @@
+// One second of stereo 44.1 kHz audio through Gorvane, loaded through its
+// exported entry like a host, at 4x (its default) and 8x, clean and lead,
+// both cabinets on with 1024-sample impulses restored from a preset chunk;
+// side by side in the same run with the stereo amp peer (its cabinet on)
+// hosted through LV2 on the same audio in the same host blocks. Prints the
+// median time per second of audio, the ratio Gorvane / peer, and Gorvane's
+// parts timed alone: the amplifier chain of both channels and the cabinet
+// stage (two cabinets, both sides). Last, the amplifier chain on the
+// decaying tail after a burst, with and without flushing subnormals.
+// Repetitions are interleaved so that load on a shared machine affects all
+// sides alike.
+//
+// Usage: bench_gorvane [repetitions] [path to Varnek_Gorvane_Maxel_v1_0.so]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/lv2_peer_host.h"
+#include "core/cab_slot.h"
+#include "core/real_fft.h"
+#include "core/scoped_flush_denormals.h"
+#include "gorvane/dsp/amp_chain.h"
+#include "gorvane/gorvane_program.h"
+#include "host/lib/plugin_library.h"
+#include "host/lib/test_signal.h"
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int kFrames = 44100;  // one second
+constexpr int kBlock = 64;      // host block, both sides
+constexpr int kImpulse = 1024;
+constexpr const char* kPeerUri = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double msSince(Clock::time_point s) { return std::chrono::duration<double, std::milli>(Clock::now() - s).count(); }
+
+VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+struct Audio {
+  std::vector<float> l, r;
+};
+
+Audio testAudio() {
+  const AudioBuffer phrase = pluckedPhrase(kRate, 1.0);
+  Audio a{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+  for (int i = 0; i < kFrames; ++i) {
+    a.l[i] = phrase.channels[0][i];
+    a.r[i] = phrase.channels[1][i];
+  }
+  return a;
+}
+
+std::vector<double> benchImpulse(int k) {
+  std::mt19937 rng(static_cast<std::uint32_t>(200 + k));
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> h(kImpulse);
+  h[0] = 1.0;
+  for (int n = 1; n < kImpulse; ++n) h[n] = 0.5 * u(rng) * std::exp(-5.0 * n / kImpulse);
+  return h;
+}
+
+// The Init record with both cabinets holding a 1024-sample impulse stored
+// at 48 kHz: the program change at 44.1 kHz resamples and prepares them.
+std::vector<std::uint8_t> cabinetPreset(AEffect* e) {
+  void* data = nullptr;
+  const VstIntPtr size = e->dispatcher(e, effGetChunk, 1, 0, &data, 0.0f);
+  std::vector<std::uint8_t> chunk(static_cast<const std::uint8_t*>(data),
+                                  static_cast<const std::uint8_t*>(data) + size);
+  GorvaneProgram r;
+  std::memcpy(&r, chunk.data(), sizeof r);
+  r.impulseRate = 48000.0f;
+  for (int c = 0; c < kGorvaneCabinets; ++c) {
+    std::snprintf(r.cabName[c], sizeof r.cabName[c], "bench%d", c + 1);
+    const std::vector<double> h = benchImpulse(c);
+    r.impulseLength[c] = kImpulse;
+    std::copy(h.begin(), h.end(), r.impulse[c]);
+  }
+  r.monoStereo = 1.0f;  // both channels run
+  std::memcpy(chunk.data(), &r, sizeof r);
+  return chunk;
+}
+
+double timeGorvane(AEffect* e, const Audio& in, Audio& out) {
+  const auto start = Clock::now();
+  for (int pos = 0; pos < kFrames; pos += kBlock) {
+    const int n = std::min(kBlock, kFrames - pos);
+    float* ins[2] = {const_cast<float*>(in.l.data()) + pos, const_cast<float*>(in.r.data()) + pos};
+    float* outs[2] = {out.l.data() + pos, out.r.data() + pos};
+    e->processReplacing(e, ins, outs, n);
+  }
+  return msSince(start);
+}
+
+double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
+  const float* ins[2] = {in.l.data(), in.r.data()};
+  float* outs[2] = {out.l.data(), out.r.data()};
+  const auto start = Clock::now();
+  peer.process(ins, outs, kFrames);
+  return msSince(start);
+}
+
+volatile double gSink = 0;
+
+// Both channels' amplifier chains over the second at factor f, as the
+// effect sets them up.
+struct AmpPair {
+  AmpChannel ch[2];
+  AmpFilters f[2];
+  int factor;
+  explicit AmpPair(int factor_) : factor(factor_) {
+    for (int s = 0; s < 2; ++s) {
+      for (int k = 0; k < kAmpStages; ++k) setupGorvaneStage(ch[s].stages[k], kGorvaneStages[k], s, 4 * kRate);
+      f[s].design(kRate * factor);
+      ch[s].adopt(f[s]);
+    }
+  }
+  double run(const Audio& in, bool lead) {
+    const AmpSettings s = AmpSettings::from(0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, lead, false);
+    double sink = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      sink += amplify(ch[0], f[0], s, factor, kRate * factor, in.l[i]);
+      sink += amplify(ch[1], f[1], s, factor, kRate * factor, in.r[i]);
+    }
+    return sink;
+  }
+};
+
+double timeAmp(int factor, bool lead, const Audio& in) {
+  AmpPair amp(factor);
+  const auto start = Clock::now();
+  gSink = amp.run(in, lead);
+  return msSince(start);
+}
+
+// The cabinet stage alone: per frame the delay steps of four slots, per
+// block of 200 two forward transforms and four slots' block steps.
+double timeCabinets(const Audio& in) {
+  constexpr int n = 2048, k = 200;
+  CabSlot slots[4];
+  RealFft2048 fft;
+  std::vector<double> block[2] = {std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  std::vector<double> spectrum[2] = {std::vector<double>(n), std::vector<double>(n)};
+  for (int s = 0; s < 4; ++s) {
+    slots[s].allocate(n, 220);
+    std::vector<double> h(n, 0.0);
+    const auto imp = benchImpulse(s / 2);
+    std::copy(imp.begin(), imp.end(), h.begin());
+    fft.forward(h.data(), slots[s].impulseSpectrum());
+    slots[s].enabled = 1;
+    slots[s].lowPassOn = 0;
+    slots[s].highPassOn = 0;
+  }
+  const auto start = Clock::now();
+  double sink = 0;
+  int pos = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    block[0][pos] = in.l[i];
+    block[1][pos] = in.r[i];
+    for (CabSlot& s : slots) sink += s.delayStep(pos);
+    if (pos == k - 1) {
+      fft.forward(block[0].data(), spectrum[0].data());
+      fft.forward(block[1].data(), spectrum[1].data());
+      for (int s = 0; s < 4; ++s) slots[s].processBlock(spectrum[s & 1].data(), k, n, kRate, fft);
+    }
+    pos = pos + 1 == k ? 0 : pos + 1;
+  }
+  gSink = sink;
+  return msSince(start);
+}
+
+// The lead chain on one second of silence after a loud burst.
+double timeTail(bool flush) {
+  AmpPair amp(4);
+  Audio burst{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+  for (int i = 0; i < 2000; ++i) burst.l[i] = burst.r[i] = static_cast<float>(5.0 * std::sin(0.05 * i));
+  Audio silence{std::vector<float>(kFrames, 0.0f), std::vector<float>(kFrames, 0.0f)};
+  amp.run(burst, true);
+  const auto start = Clock::now();
+  if (flush) {
+    ScopedFlushDenormals guard;
+    gSink = amp.run(silence, true);
+  } else {
+    gSink = amp.run(silence, true);
+  }
+  return msSince(start);
+}
+
+std::string defaultPluginPath() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path().parent_path() / "plugins" / "Varnek_Gorvane_Maxel_v1_0.so").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const std::string path = argc > 2 ? argv[2] : defaultPluginPath();
+  std::string error;
+  auto library = PluginLibrary::open(path, error);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  const Audio in = testAudio();
+  Audio out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+
+  std::unique_ptr<Lv2PeerHost> peer;
+  if (Lv2PeerHost::available(kPeerUri)) {
+    peer = std::make_unique<Lv2PeerHost>(kPeerUri, kRate, kBlock);
+    peer->settle(16);  // its cabinet ("c_model" 0) stays on
+  } else {
+    std::printf("peer %s not installed: Gorvane's figures only\n", kPeerUri);
+  }
+
+  struct Config {
+    const char* channel;
+    int factor;
+    AEffect* effect;
+    std::vector<double> ms, amp;
+  };
+  std::vector<Config> configs;
+  for (int factor : {4, 8}) {
+    for (const char* channel : {"clean", "lead"}) {
+      AEffect* e = library->entry()(benchHost);
+      e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+      e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+      e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+      std::vector<std::uint8_t> preset = cabinetPreset(e);
+      e->dispatcher(e, effSetChunk, 1, static_cast<VstIntPtr>(preset.size()), preset.data(), 0.0f);
+      e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+      e->setParameter(e, 1, std::strcmp(channel, "lead") == 0 ? 1.0f : 0.0f);
+      e->setParameter(e, 11, factor == 8 ? 1.0f : 0.0f);
+      timeGorvane(e, in, out);  // warm-up; adopts the design
+      configs.push_back({channel, factor, e, {}, {}});
+    }
+  }
+  std::vector<double> peerMs, cabMs, tailFlushed, tailPlain;
+  for (int r = 0; r < reps; ++r) {
+    for (Config& c : configs) {
+      c.ms.push_back(timeGorvane(c.effect, in, out));
+      c.amp.push_back(timeAmp(c.factor, std::strcmp(c.channel, "lead") == 0, in));
+    }
+    if (peer) peerMs.push_back(timePeer(*peer, in, out));
+    cabMs.push_back(timeCabinets(in));
+    tailFlushed.push_back(timeTail(true));
+    tailPlain.push_back(timeTail(false));
+  }
+
+  const double peerMedian = peer ? median(peerMs) : 0.0;
+  const double cab = median(cabMs);
+  if (peer) std::printf("peer (stereo amp, cabinet on): %.2f ms per second of stereo audio\n", peerMedian);
+  std::printf("%-7s %-6s %10s %13s %14s %14s\n", "factor", "chan", "ms per s", "Gorvane/peer", "amp alone ms",
+              "cabinets ms");
+  for (const Config& c : configs) {
+    const double m = median(c.ms);
+    char ratio[32] = "-";
+    if (peer) std::snprintf(ratio, sizeof ratio, "%.2f", m / peerMedian);
+    std::printf("%-7d %-6s %10.2f %13s %14.2f %14.2f\n", c.factor, c.channel, m, ratio, median(c.amp), cab);
+  }
+  std::printf("lead 4x chain on the tail after a burst: %.2f ms flushed, %.2f ms without flushing\n",
+              median(tailFlushed), median(tailPlain));
+  for (Config& c : configs) c.effect->dispatcher(c.effect, effClose, 0, 0, nullptr, 0.0f);
+  return 0;
+}
