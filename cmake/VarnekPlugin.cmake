@@ -9,7 +9,7 @@ function(varnek_add_plugin)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins)
   target_link_options(${P_NAME} PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/platform/vst2/exports.map)
-  if(NOT VARNEK_SANITIZE)
+  if(NOT VARNEK_SANITIZE AND NOT VARNEK_FUZZ)
     target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev sox libfftw3-dev
   libpng-dev zlib1g-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test with CTest: a normal build (warnings as errors
 # under CI), then the suite under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the threaded tests under ThreadSanitizer.
+# then the threaded tests under ThreadSanitizer, a clang build, and the
+# fuzz targets for a minute each.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -55,3 +56,6 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD-tsan" --output-on-failure 
 echo "== clang build"
 run_suite "$BUILD-clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARNEK_BENCH=OFF -DVARNEK_TESTS=ON
 ctest --test-dir "$BUILD-clang" --output-on-failure -j "$JOBS"
+
+echo "== Fuzz targets (the seed corpora, then a minute of fuzzing each, all at once)"
+FUZZ_BUILD_DIR="$BUILD-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" "$ROOT/scripts/fuzz.sh"
