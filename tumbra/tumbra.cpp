@@ -47,6 +47,9 @@ Tumbra::Tumbra(audioMasterCallback audioMaster)
 
   initPrograms();
   setProgram(0);
+  // No audio thread exists yet: the block length of program 0's pending
+  // reload is the one in use from the start.
+  blockLength = blockLengthForLatency(latencyValue);
 
   hostWindow = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
   resume();

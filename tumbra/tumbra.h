@@ -158,6 +158,8 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
 
  private:
   static int initialBlockLength(int fftSize);
+  // B for a Latency value: 64, 128, 256 or 512.
+  static int blockLengthForLatency(float latency);
   // Slot actions, solo, link, latency and the editor sync commands
   // (tumbra_actions.cpp); k is the slot 1..6, pair 0..2.
   void loadButton(int k, float v);

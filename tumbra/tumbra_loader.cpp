@@ -9,14 +9,14 @@
 #include "tumbra/tumbra.h"
 #include "tumbra/tumbra_parameter_index.h"
 
-namespace {
-
-int blockLengthForLatency(float v) {
+int Tumbra::blockLengthForLatency(float v) {
   if (v < 0.25f) return 64;
   if (v < 0.5f) return 128;
   if (v < 0.75f) return 256;
   return 512;
 }
+
+namespace {
 
 // Fewer characters than this in a file name: the slot has no file.
 constexpr std::size_t kMinFileNameChars = 3;
@@ -86,12 +86,14 @@ void Tumbra::noteSlotImpulse(int k, const std::string& path, bool read, const do
 
 void Tumbra::loadImpulse(int slot, const char* path) {
   // The file work runs under the host lock alone; the slot takes a copy
-  // under stateMutex, so processing waits at most for that copy.
+  // under stateMutex, so processing waits at most for that copy. Within a
+  // program change the slot is not touched at all: the change ends with a
+  // reload request that installs every slot it loads.
   std::lock_guard<std::recursive_mutex> host(programMutex);
   const std::string file(path ? path : "");
   bool ok = false;
   const double* spectrum = preparedSpectrum(file, ok);
-  {
+  if (programChangeDepth == 0) {
     std::lock_guard<std::recursive_mutex> state(stateMutex);
     storeSpectrumLocked(slot, spectrum);
   }
@@ -165,14 +167,14 @@ void Tumbra::installReload(const TumbraReload& r) {
 
 void Tumbra::reloadImpulses() {
   // Host thread: B from the latency and every slot with a file loaded again
-  // at once (within a program change, from the files it has read). This
-  // meets every request made so far; the program change's last step makes
-  // the next one.
+  // at once, which meets every request made so far. Within a program
+  // change the loads go to the change's files and its closing request
+  // alone, which installs all of it at the next call.
   std::lock_guard<std::recursive_mutex> host(programMutex);
   const int b = blockLengthForLatency(latencyValue);
   latencySamples = static_cast<float>(b);
   impulseCap = fftSize / 2;
-  {
+  if (programChangeDepth == 0) {
     std::lock_guard<std::recursive_mutex> state(stateMutex);
     blockLength = b;
     std::memset(buf.inputBlock[0].get(), 0, sizeof(double) * static_cast<std::size_t>(fftSize));

@@ -103,11 +103,18 @@ void Tumbra::setParameter(VstInt32 index, float value) {
     slots[k].setLowPass(clampUnit(v));
   } else if (inGroup(index, tp::kBypass)) {
     const int k = index - tp::kBypass;
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     record(&TumbraProgram::bypass, k, v);
     bypassValue[k] = v;
-    // Disabling clears the slot's buffers, which the audio thread uses.
-    std::lock_guard<std::recursive_mutex> state(stateMutex);
-    slots[k].setEnabled(v);
+    if (programChangeDepth > 0) {
+      // The change ends with a reload that clears every slot before the
+      // audio thread uses them again.
+      slots[k].enabled.store(cabEnabled(v) ? 1 : 0, std::memory_order_relaxed);
+    } else {
+      // Disabling clears the slot's buffers, which the audio thread uses.
+      std::lock_guard<std::recursive_mutex> state(stateMutex);
+      slots[k].setEnabled(v);
+    }
   } else if (inGroup(index, tp::kDelay)) {
     const int k = index - tp::kDelay;
     record(&TumbraProgram::delay, k, v);

@@ -42,6 +42,13 @@ void putFloat(std::vector<unsigned char>& b, std::size_t offset, float f) {
   for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
+// One audio call: installs what a program change has prepared.
+void processOnce(Tumbra& t) {
+  float silence[64] = {};
+  float* io[2] = {silence, silence};
+  t.processReplacing(io, io, 64);
+}
+
 void putText(std::vector<unsigned char>& b, std::size_t offset, const std::string& s) {
   std::memcpy(b.data() + offset, s.data(), s.size());
 }
@@ -176,6 +183,7 @@ TEST_F(TumbraProgramChange, PresetRestoresPhaseAndSoloIntoTheCurrentProgram) {
 // The change loads each slot's file in several of its steps but reads it
 // once; the next audio call installs what the change prepared and reads
 // nothing, so a change on disk after the program change does not show.
+// (Until that call the audio thread plays on with the slots as they were.)
 // The editor hears of each load, and of slots without a file.
 TEST_F(TumbraProgramChange, ReadsItsFileOnceAndTheNextCallReadsNone) {
   auto tOwner = std::make_unique<ActionProbe>();
@@ -190,7 +198,6 @@ TEST_F(TumbraProgramChange, ReadsItsFileOnceAndTheNextCallReadsNone) {
   EXPECT_EQ(editor.count("param 7777 3.000000"), 2u);
   EXPECT_EQ(editor.count("param 8888 2.000000"), 1u);
   EXPECT_EQ(editor.count("clear 51"), 1u);
-  EXPECT_EQ(t.spectrumOf(3), spectra[0]);
   EXPECT_EQ(t.reloadPending(), 1);
   std::filesystem::copy_file(folder + "ir1.wav", folder + "ir0.wav", std::filesystem::copy_options::overwrite_existing);
   float silence[64] = {};
@@ -231,9 +238,7 @@ TEST_P(TumbraProgramFiles, ReadsEachDistinctFileOnce) {
   for (int pair = 0; pair < 3; ++pair) putFloat(preset, 6808 + 4 * pair, c.linked[pair] ? 1.0f : 0.0f);
   const unsigned before = t.impulseFileReads();
   ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
-  float silence[64] = {};
-  float* io[2] = {silence, silence};
-  t.processReplacing(io, io, 64);
+  processOnce(t);
   EXPECT_EQ(t.impulseFileReads() - before, c.reads);
   for (int k = 0; k < 6; ++k) {
     // A linked pair plays the file of its first slot, or of its second
@@ -263,6 +268,7 @@ TEST_F(TumbraProgramChange, LinkOverridesTheStoredEnableState) {
   putFloat(preset, 6700 + 4 * 2, 1.0f);  // Bypass cab3 on
   putFloat(preset, 6808, 1.0f);          // Link Ch1&2
   ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
+  processOnce(t);
   EXPECT_EQ(t.slot(0).enabled.load(), 1);
   EXPECT_EQ(t.slot(1).enabled.load(), 1);
   EXPECT_EQ(t.slot(2).enabled.load(), 1);
@@ -277,8 +283,10 @@ TEST_F(TumbraProgramChange, ASlotWithoutAFileKeepsItsSpectrum) {
   ActionProbe& t = *tOwner;
   std::vector<unsigned char> preset = presetWith(t, 5, 0);
   ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
+  processOnce(t);
   ASSERT_EQ(t.spectrumOf(5), spectra[0]);
   t.setProgram(1);  // an Init record: no file in slot 5
+  processOnce(t);
   EXPECT_EQ(t.spectrumOf(5), spectra[0]);
   EXPECT_EQ(t.slot(4).enabled.load(), 0);
 }
