@@ -88,7 +88,7 @@ inline void putText(std::uint8_t* bytes, std::size_t offset, std::size_t field, 
 }
 inline std::vector<double> doublesAt(const std::uint8_t* bytes, std::size_t offset, int count) {
   std::vector<double> v(static_cast<std::size_t>(count));
-  std::memcpy(v.data(), bytes + offset, sizeof(double) * v.size());
+  if (!v.empty()) std::memcpy(v.data(), bytes + offset, sizeof(double) * v.size());
   return v;
 }
 inline void putDoubles(std::uint8_t* bytes, std::size_t offset, const std::vector<double>& v) {
