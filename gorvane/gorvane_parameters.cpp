@@ -133,6 +133,17 @@ void Gorvane::setParameter(VstInt32 index, float value) {
   std::lock_guard<std::recursive_mutex> lock(hostMutex);
   const float v = value;  // stored as received; limited where it is used
   GorvaneProgram& p = programs[curProgram];
+  // The link memory belongs to the record: a program change that applies
+  // the record's values leaves it as stored, so a restored project hands
+  // back the bytes it was given.
+  struct LinkMemory {
+    float* savedVolume;
+    float* savedPan;
+    float* linkedVolume1;
+  };
+  float unusedVolume[2], unusedPan[2], unusedLinked;
+  const LinkMemory linkMemory = applyingProgram ? LinkMemory{unusedVolume, unusedPan, &unusedLinked}
+                                                : LinkMemory{p.savedVolume, p.savedPan, &p.linkedVolume1};
   const int memorySlot = memorySlotOf(index);
   if (memorySlot >= 0) {
     storeValue(index, v);
@@ -169,19 +180,19 @@ void Gorvane::setParameter(VstInt32 index, float value) {
         storeValue(index, v);
         if (linked) {
           setParameter(gp::kVolume2, 1.0f - v);
-          p.linkedVolume1 = v;
+          *linkMemory.linkedVolume1 = v;
         } else {
-          p.savedVolume[0] = v;
+          linkMemory.savedVolume[0] = v;
         }
         break;
       case gp::kVolume2:
         if (linked) {
           const float volume1 = paramValue[gp::kVolume1];
           storeValue(index, 1.0f - volume1);
-          p.linkedVolume1 = volume1;
+          *linkMemory.linkedVolume1 = volume1;
         } else {
           storeValue(index, v);
-          p.savedVolume[1] = v;
+          linkMemory.savedVolume[1] = v;
         }
         break;
       case gp::kPan1:
@@ -190,7 +201,7 @@ void Gorvane::setParameter(VstInt32 index, float value) {
           storeValue(index, 0.5f);
         } else {
           storeValue(index, v);
-          p.savedPan[index - gp::kPan1] = v;
+          linkMemory.savedPan[index - gp::kPan1] = v;
         }
         break;
       case gp::kLoad1:

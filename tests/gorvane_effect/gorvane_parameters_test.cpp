@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "gorvane_test_support.h"
 
@@ -198,6 +199,31 @@ TEST(GorvaneParameters, LinkingAndUnlinkingRestores) {
     EXPECT_FLOAT_EQ(g.getParameter(gp::kVolume1), 0.4f);
     EXPECT_FLOAT_EQ(g.getParameter(gp::kVolume2), 0.8f);
   }
+}
+
+TEST(GorvaneParameters, ProgramChangeKeepsTheRecordsLinkMemory) {
+  GorvaneProbe a;
+  a.setParameter(gp::kMonoStereo, 1.0f);
+  a.setParameter(gp::kPan1, 0.2f);
+  a.setParameter(gp::kVolume1, 0.4f);
+  a.setParameter(gp::kVolume2, 0.8f);
+  a.setParameter(gp::kLink, 1.0f);
+  a.setParameter(gp::kVolume1, 0.3f);
+  void* data = nullptr;
+  const VstInt32 size = a.getChunk(&data, true);
+  const std::vector<char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
+  GorvaneProbe b;
+  ASSERT_EQ(b.setChunk(const_cast<char*>(saved.data()), size, true), 1);
+  const GorvaneProgram& r = b.currentRecord();
+  EXPECT_EQ(r.savedVolume[0], 0.4f);
+  EXPECT_EQ(r.savedVolume[1], 0.8f);
+  EXPECT_EQ(r.savedPan[0], 0.5f);
+  EXPECT_EQ(r.linkedVolume1, 0.3f);
+  EXPECT_FLOAT_EQ(b.getParameter(gp::kVolume2), 0.7f);
+  // Unlinking the restored program brings back what was set before the link.
+  b.setParameter(gp::kLink, 0.0f);
+  EXPECT_FLOAT_EQ(b.getParameter(gp::kVolume1), 0.4f);
+  EXPECT_FLOAT_EQ(b.getParameter(gp::kVolume2), 0.8f);
 }
 
 TEST(GorvaneParameters, CommandsAndOutOfRangeIndices) {
