@@ -51,117 +51,163 @@ Oskel::Settings Oskel::loadSettings() const {
   return s;
 }
 
-void Oskel::processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s) {
-  ChannelFilters& f = b.filters;
+template <int N>
+void Oskel::preampSample(ChannelBlock* const (&b)[N], double (&x)[N], const Settings& s) {
   const bool raw = s.mode == kOskelRaw;
-  PotNetwork& drive = raw ? f.driveRaw : f.driveVintageModern;
-  // Each record sees s0 and then s1: the same as running s0 through the
-  // whole chain first.
+  for (int c = 0; c < N; ++c) b[c]->stageV1.process(x[c], rate);
+  for (int c = 0; c < N; ++c) {
+    ChannelFilters& f = b[c]->filters;
+    (raw ? f.driveRaw : f.driveVintageModern).process(s.drive, &x[c]);
+  }
+  if (!raw) {
+    for (int c = 0; c < N; ++c) x[c] = b[c]->filters.lowPassA.step(x[c]);
+  }
+  for (int c = 0; c < N; ++c) b[c]->stageV2.process(x[c], rate);
+  for (int c = 0; c < N; ++c) {
+    ChannelFilters& f = b[c]->filters;
+    x[c] = f.couplingHp1.step(x[c]) * kAfterCoupling1;
+    if (!raw) x[c] = f.lowPassB.step(x[c]);
+    x[c] *= kPhaseInvertingGain;
+    x[c] = f.inductorSection.step(f.couplingHp2.step(x[c]));
+    if (!raw) x[c] = f.lowPassC.step(x[c]);
+  }
+  for (int c = 0; c < N; ++c) b[c]->stageV3.process(x[c], rate);
+  for (int c = 0; c < N; ++c) {
+    double v = x[c];
+    if (v > kLimitKnee) v = kLimitKnee + kLimitSpan * tanhFromExp(2.0 * kLimitSlope * (v - kLimitKnee));
+    x[c] = b[c]->filters.couplingHp3.step(v);
+  }
+}
+
+template <int N>
+void Oskel::powerAmpSample(ChannelBlock* const (&b)[N], double (&x)[N], const Settings& s) {
+  const double P = powerAmp;
+  const double k = s.mode == kOskelModern ? 0.01 * P : (0.005 + 0.0025 * s.mode) * P;
+  // sat(x) = tanh(2 k x).
+  auto sat = [k](double v) { return tanhFromExp(4.0 * k * v); };
+  for (int c = 0; c < N; ++c) {
+    ChannelFilters& f = b[c]->filters;
+    double v = x[c];
+    if (s.channel == kOskelOrange) {
+      switch (s.mode) {
+        case kOskelRaw:
+          v = sat(f.shelfOrangeRaw.step(f.peakOrangeRaw.filter.step(v))) * kOrangeRawOut;
+          break;
+        case kOskelVintage:
+          v = f.shelfOrangeVintage2.step(f.shelfOrangeVintage1.step(f.peakOrangeVintage.filter.step(v)));
+          v = sat(v) * kOrangeVintageOut;
+          break;
+        default:
+          v = sat(v);
+          f.resonanceOrange.process(s.resonanceGain, resonanceFreq, &v);
+          v = f.shelfOrangeModern2.step(f.shelfOrangeModern1.step(v)) * kOrangeModernOut;
+          break;
+      }
+    } else {
+      switch (s.mode) {
+        case kOskelRaw:
+          v = sat(f.shelfRedRaw.step(f.peakRedRaw.filter.step(v))) * kRedRawOut;
+          break;
+        case kOskelVintage:
+          v = sat(f.shelfRedVintage.step(f.peakRedVintage.filter.step(v))) * kRedVintageOut;
+          break;
+        default:
+          v = sat(v);
+          f.resonanceRed.process(s.resonanceGain, resonanceFreq, &v);
+          v = f.shelfRedModern.step(v) * kRedModernOut;
+          break;
+      }
+    }
+    x[c] = v;
+  }
+}
+
+// Each record sees the pair's samples in time order; as every step keeps
+// its own state, running s0 through the whole chain and then s1 is the
+// same as running each step on s0 and then s1.
+void Oskel::processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s) {
+  ChannelBlock* const blocks[1] = {&b};
   for (double* v : {&s0, &s1}) {
-    double x = *v;
-    b.stageV1.process(x, rate);
-    drive.process(s.drive, &x);
-    if (!raw) x = f.lowPassA.step(x);
-    b.stageV2.process(x, rate);
-    x = f.couplingHp1.step(x);
-    x *= kAfterCoupling1;
-    if (!raw) x = f.lowPassB.step(x);
-    x *= kPhaseInvertingGain;
-    x = f.couplingHp2.step(x);
-    x = f.inductorSection.step(x);
-    if (!raw) x = f.lowPassC.step(x);
-    b.stageV3.process(x, rate);
-    if (x > kLimitKnee) x = kLimitKnee + kLimitSpan * tanhFromExp(2.0 * kLimitSlope * (x - kLimitKnee));
-    *v = f.couplingHp3.step(x);
+    double x[1] = {*v};
+    preampSample<1>(blocks, x, s);
+    *v = x[0];
   }
 }
 
 void Oskel::processPowerAmp(ChannelBlock& b, double& s0, double& s1, const Settings& s) {
-  ChannelFilters& f = b.filters;
-  const double P = powerAmp;
-  const double k = s.mode == kOskelModern ? 0.01 * P : (0.005 + 0.0025 * s.mode) * P;
-  // sat(x) = tanh(2 k x).
-  auto sat = [k](double x) { return tanhFromExp(4.0 * k * x); };
+  ChannelBlock* const blocks[1] = {&b};
   for (double* v : {&s0, &s1}) {
-    double x = *v;
-    if (s.channel == kOskelOrange) {
-      switch (s.mode) {
-        case kOskelRaw:
-          x = sat(f.shelfOrangeRaw.step(f.peakOrangeRaw.filter.step(x))) * kOrangeRawOut;
-          break;
-        case kOskelVintage:
-          x = f.shelfOrangeVintage2.step(f.shelfOrangeVintage1.step(f.peakOrangeVintage.filter.step(x)));
-          x = sat(x) * kOrangeVintageOut;
-          break;
-        default:
-          x = sat(x);
-          f.resonanceOrange.process(s.resonanceGain, resonanceFreq, &x);
-          x = f.shelfOrangeModern2.step(f.shelfOrangeModern1.step(x)) * kOrangeModernOut;
-          break;
-      }
-    } else {
-      switch (s.mode) {
-        case kOskelRaw:
-          x = sat(f.shelfRedRaw.step(f.peakRedRaw.filter.step(x))) * kRedRawOut;
-          break;
-        case kOskelVintage:
-          x = sat(f.shelfRedVintage.step(f.peakRedVintage.filter.step(x))) * kRedVintageOut;
-          break;
-        default:
-          x = sat(x);
-          f.resonanceRed.process(s.resonanceGain, resonanceFreq, &x);
-          x = f.shelfRedModern.step(x) * kRedModernOut;
-          break;
-      }
-    }
-    *v = x;
+    double x[1] = {*v};
+    powerAmpSample<1>(blocks, x, s);
+    *v = x[0];
   }
 }
 
-void Oskel::runPair(ChannelBlock& b, double& s0, double& s1, float& p0, float& p1, const Settings& s) {
-  processPreamp(b, s0, s1, s);
-  ChannelFilters& f = b.filters;
-  PresenceToneStack& tone = s.channel == kOskelOrange
-                                ? (s.mode == kOskelModern ? f.toneOrangeModern : f.toneOrangeRawVintage)
-                                : (s.mode == kOskelModern ? f.toneRedModern : f.toneRedRawVintage);
-  tone.process(s.presence, s.high, s.mid, s.low, &s0);
-  tone.process(s.presence, s.high, s.mid, s.low, &s1);
-  processPowerAmp(b, s0, s1, s);
-  p0 = static_cast<float>(f.outputHighPass.step(s0));
-  p1 = static_cast<float>(f.outputHighPass.step(s1));
+template <int N>
+void Oskel::runPair(ChannelBlock* const (&b)[N], double (&s0)[N], double (&s1)[N], float (&p0)[N],
+                    float (&p1)[N], const Settings& s) {
+  for (int k = 0; k < 2; ++k) {
+    double (&x)[N] = k == 0 ? s0 : s1;
+    float (&p)[N] = k == 0 ? p0 : p1;
+    preampSample<N>(b, x, s);
+    for (int c = 0; c < N; ++c) {
+      ChannelFilters& f = b[c]->filters;
+      PresenceToneStack& tone = s.channel == kOskelOrange
+                                    ? (s.mode == kOskelModern ? f.toneOrangeModern : f.toneOrangeRawVintage)
+                                    : (s.mode == kOskelModern ? f.toneRedModern : f.toneRedRawVintage);
+      tone.process(s.presence, s.high, s.mid, s.low, &x[c]);
+    }
+    powerAmpSample<N>(b, x, s);
+    for (int c = 0; c < N; ++c) p[c] = static_cast<float>(b[c]->filters.outputHighPass.step(x[c]));
+  }
 }
 
-float Oskel::runChannel(ChannelBlock& b, float x, const Settings& s) {
-  float a0, a1;
-  b.up1.upsample(x, a0, a1);
-  const double g[2] = {a0 * inputGain, a1 * inputGain};
-  float d[2];
+template <int N>
+void Oskel::runChannels(ChannelBlock* const (&b)[N], const float (&x)[N], float (&y)[N], const Settings& s) {
+  double g0[N], g1[N];
+  for (int c = 0; c < N; ++c) {
+    float a0, a1;
+    b[c]->up1.upsample(x[c], a0, a1);
+    g0[c] = a0 * inputGain;
+    g1[c] = a1 * inputGain;
+  }
+  float d0[N], d1[N];
   if (activeOversampling < 4) {
-    double s0 = g[0], s1 = g[1];
-    runPair(b, s0, s1, d[0], d[1], s);
-    return b.down1.downsample(d[0], d[1]);
-  }
-  for (int i = 0; i < 2; ++i) {
-    float u0, u1;
-    b.up2.upsample(static_cast<float>(g[i]), u0, u1);
-    float e[2];
-    if (activeOversampling < 8) {
-      double s0 = u0, s1 = u1;
-      runPair(b, s0, s1, e[0], e[1], s);
-    } else {
-      const float u[2] = {u0, u1};
-      for (int j = 0; j < 2; ++j) {
-        float c0, c1;
-        b.up3.upsample(u[j], c0, c1);
-        double s0 = c0, s1 = c1;
-        float p0, p1;
-        runPair(b, s0, s1, p0, p1, s);
-        e[j] = b.down3.downsample(p0, p1);
+    runPair<N>(b, g0, g1, d0, d1, s);
+  } else {
+    for (int i = 0; i < 2; ++i) {
+      const double (&g)[N] = i == 0 ? g0 : g1;
+      float (&d)[N] = i == 0 ? d0 : d1;
+      double u0[N], u1[N];
+      for (int c = 0; c < N; ++c) {
+        float a, bb;
+        b[c]->up2.upsample(static_cast<float>(g[c]), a, bb);
+        u0[c] = a;
+        u1[c] = bb;
       }
+      float e0[N], e1[N];
+      if (activeOversampling < 8) {
+        runPair<N>(b, u0, u1, e0, e1, s);
+      } else {
+        for (int j = 0; j < 2; ++j) {
+          const double (&u)[N] = j == 0 ? u0 : u1;
+          float (&e)[N] = j == 0 ? e0 : e1;
+          double c0[N], c1[N];
+          for (int c = 0; c < N; ++c) {
+            float a, bb;
+            b[c]->up3.upsample(static_cast<float>(u[c]), a, bb);
+            c0[c] = a;
+            c1[c] = bb;
+          }
+          float q0[N], q1[N];
+          runPair<N>(b, c0, c1, q0, q1, s);
+          for (int c = 0; c < N; ++c) e[c] = b[c]->down3.downsample(q0[c], q1[c]);
+        }
+      }
+      for (int c = 0; c < N; ++c) d[c] = b[c]->down2.downsample(e0[c], e1[c]);
     }
-    d[i] = b.down2.downsample(e[0], e[1]);
   }
-  return b.down1.downsample(d[0], d[1]);
+  for (int c = 0; c < N; ++c) y[c] = b[c]->down1.downsample(d0[c], d1[c]);
 }
 
 void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -189,12 +235,20 @@ void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
     const float xl = finiteOrZero(inL[i]);
     const float xr = s.stereo ? finiteOrZero(inR[i]) : 0.0f;
 
-    const float yl = runChannel(left, static_cast<float>(xl + tone), s);
-    const float l = static_cast<float>(s.volume * yl * kOutputScale);
-    float r = l;
+    float l, r;
     if (s.stereo) {
-      const float yr = runChannel(right, static_cast<float>(xr + tone), s);
-      r = static_cast<float>(s.volume * yr * kOutputScale);
+      ChannelBlock* const blocks[2] = {&left, &right};
+      const float x[2] = {static_cast<float>(xl + tone), static_cast<float>(xr + tone)};
+      float y[2];
+      runChannels<2>(blocks, x, y, s);
+      l = static_cast<float>(s.volume * y[0] * kOutputScale);
+      r = static_cast<float>(s.volume * y[1] * kOutputScale);
+    } else {
+      ChannelBlock* const blocks[1] = {&left};
+      const float x[1] = {static_cast<float>(xl + tone)};
+      float y[1];
+      runChannels<1>(blocks, x, y, s);
+      l = r = static_cast<float>(s.volume * y[0] * kOutputScale);
     }
     outL[i] = l;
     outR[i] = r;
