@@ -241,6 +241,26 @@ TEST_P(OskelChainRow, MonoRepeatsLeftAndLeavesTheRightBlock) {
   }
 }
 
+// The two channels run in lockstep in stereo; the left one must come out
+// exactly as when it runs alone, whatever the right side does.
+TEST_P(OskelChainRow, StereoLeftEqualsMonoLeftBitForBit) {
+  OskelProbe mono, stereo;
+  choose(mono);
+  choose(stereo);
+  stereo.setParameter(10, 1.0f);
+  mono.redesignNow();
+  stereo.redesignNow();
+  Block a(200), b(200);
+  for (int k = 0; k < 3; ++k) {
+    a.fillNoise(30 + k, 0.5f);
+    b.inL = a.inL;
+    for (float& x : b.inR) x = 0.9f;
+    a.run(mono);
+    b.run(stereo);
+    ASSERT_EQ(std::memcmp(a.outL.data(), b.outL.data(), 200 * sizeof(float)), 0) << k;
+  }
+}
+
 TEST_P(OskelChainRow, NonFiniteSamplesActAsSilence) {
   OskelProbe clean, dirty;
   choose(clean);
