@@ -113,11 +113,19 @@ void Gorvane::processFrames(float** inputs, float** outputs, int frames) {
   const double toneStep = kTestToneRadians * d.period;
   for (int i = 0; i < frames; ++i) {
     const double tone = kTestToneLevel * std::sin(toneStep * static_cast<double>(frames - 1 - i));
-    const double ampL = amplify(audio.amp[0], d.amp[0], settings, d.oversampling, d.overRate,
-                                static_cast<double>(inL[i]) + tone);
-    const double ampR = stereo ? amplify(audio.amp[1], d.amp[1], settings, d.oversampling, d.overRate,
-                                         static_cast<double>(inR[i]) + tone)
-                               : ampL;
+    double ampL, ampR;
+    if (stereo) {
+      float l, r;
+      amplifyPair(audio.amp[0], d.amp[0], audio.amp[1], d.amp[1], settings, d.oversampling, d.overRate,
+                  static_cast<double>(inL[i]) + tone, static_cast<double>(inR[i]) + tone, l, r);
+      ampL = l;
+      ampR = r;
+    } else {
+      // The right channel's objects keep their states until stereo returns.
+      ampL = amplify(audio.amp[0], d.amp[0], settings, d.oversampling, d.overRate,
+                     static_cast<double>(inL[i]) + tone);
+      ampR = ampL;
+    }
     if (!cabinets) {
       outL[i] = 0.0f;
       outR[i] = 0.0f;

@@ -125,7 +125,141 @@ inline void pairStep(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, double
   yl = static_cast<float>(chainSample(ch, f, s, overRate, l));
 }
 
+// chainSample on both channels, object by object.
+void chainPair(AmpChannel& cl, AmpFilters& fl, AmpChannel& cr, AmpFilters& fr, const AmpSettings& s,
+               double overRate, double inL, double inR, double& outL, double& outR) {
+  double xl = s.gain * inL;
+  double xr = s.gain * inR;
+  double yl, yr;
+  if (s.lead) {
+    xl = kLeadInputGain * xl;
+    xr = kLeadInputGain * xr;
+    cl.stages[kStageD].process(xl, overRate);
+    cr.stages[kStageD].process(xr, overRate);
+    if (s.boost) {
+      xl = xl * s.drive * kBoostDrive;
+      xr = xr * s.drive * kBoostDrive;
+    } else {
+      xl = xl * s.drive;
+      xr = xr * s.drive;
+    }
+    xl = fl.leadShelf1.step(xl);
+    xr = fr.leadShelf1.step(xr);
+    xl = fl.leadLowPass1.step(xl);
+    xr = fr.leadLowPass1.step(xr);
+    cl.stages[kStageE].process(xl, overRate);
+    cr.stages[kStageE].process(xr, overRate);
+    xl = fl.leadShelf2.step(xl);
+    xr = fr.leadShelf2.step(xr);
+    xl = fl.leadLowPass2.step(xl);
+    xr = fr.leadLowPass2.step(xr);
+    cl.stages[kStageF].process(xl, overRate);
+    cr.stages[kStageF].process(xr, overRate);
+    const double out = kLeadOutput - kBoostOutputDrop * (s.boost ? 1.0 : 0.0);
+    yl = xl * out;
+    yr = xr * out;
+  } else {
+    double sal = xl, sbl = xl, sar = xr, sbr = xr;
+    cl.stages[kStageA].process(sal, overRate);
+    cr.stages[kStageA].process(sar, overRate);
+    cl.stages[kStageB].process(sbl, overRate);
+    cr.stages[kStageB].process(sbr, overRate);
+    sbl = fl.cleanShelf.step(sbl);
+    sbr = fr.cleanShelf.step(sbr);
+    xl = (kCleanShelvedMix * s.mix * sbl + (1.0 - s.mix) * sal) * s.drive;
+    xr = (kCleanShelvedMix * s.mix * sbr + (1.0 - s.mix) * sar) * s.drive;
+    xl = fl.cleanLowPass.step(xl);
+    xr = fr.cleanLowPass.step(xr);
+    cl.stages[kStageC].process(xl, overRate);
+    cr.stages[kStageC].process(xr, overRate);
+    yl = xl;
+    yr = xr;
+  }
+  yl = softClip(yl);
+  yr = softClip(yr);
+  fl.toneStack.process(s.low, s.mid, s.high, s.contour, yl);
+  fr.toneStack.process(s.low, s.mid, s.high, s.contour, yr);
+  yl = yl * s.contourLevel * s.powerGain;
+  yr = yr * s.contourLevel * s.powerGain;
+  TableShaper::process(yl);
+  TableShaper::process(yr);
+  outL = fl.dcBlocker.step(yl);
+  outR = fr.dcBlocker.step(yr);
+}
+
+struct PairContext {
+  AmpChannel& cl;
+  AmpFilters& fl;
+  AmpChannel& cr;
+  AmpFilters& fr;
+  const AmpSettings& s;
+  double overRate;
+
+  // The pair step of both channels: earlier samples, then later ones.
+  void step(float el, float ll, float er, float lr, float& yel, float& yll, float& yer, float& ylr) {
+    double a, b;
+    chainPair(cl, fl, cr, fr, s, overRate, el, er, a, b);
+    yel = static_cast<float>(a);
+    yer = static_cast<float>(b);
+    chainPair(cl, fl, cr, fr, s, overRate, ll, lr, a, b);
+    yll = static_cast<float>(a);
+    ylr = static_cast<float>(b);
+  }
+};
+
 }  // namespace
+
+void amplifyPair(AmpChannel& cl, AmpFilters& fl, AmpChannel& cr, AmpFilters& fr, const AmpSettings& s,
+                 int oversampling, double overRate, double xLeft, double xRight, float& yLeft, float& yRight) {
+  PairContext p{cl, fl, cr, fr, s, overRate};
+  float sl[2], sr[2];
+  cl.up12.upsample(static_cast<float>(xLeft), sl[0], sl[1]);
+  cr.up12.upsample(static_cast<float>(xRight), sr[0], sr[1]);
+  for (int k = 0; k < 2; ++k) {
+    sl[k] = 2.0f * sl[k];
+    sr[k] = 2.0f * sr[k];
+  }
+  float y0l, y1l, y0r, y1r;
+  if (oversampling == 8) {
+    float wl[2], wr[2];
+    for (int k = 0; k < 2; ++k) {
+      float rl[2], rr[2];
+      cl.up8.upsample(sl[k], rl[0], rl[1]);
+      cr.up8.upsample(sr[k], rr[0], rr[1]);
+      float zl[2], zr[2];
+      for (int j = 0; j < 2; ++j) {
+        float q0l, q1l, q0r, q1r;
+        cl.up4.upsample(rl[j], q0l, q1l);
+        cr.up4.upsample(rr[j], q0r, q1r);
+        p.step(q0l, q1l, q0r, q1r, y0l, y1l, y0r, y1r);
+        zl[j] = cl.down4.downsample(y0l, y1l);
+        zr[j] = cr.down4.downsample(y0r, y1r);
+      }
+      wl[k] = cl.down8.downsample(zl[0], zl[1]);
+      wr[k] = cr.down8.downsample(zr[0], zr[1]);
+    }
+    yLeft = cl.down12.downsample(wl[0], wl[1]);
+    yRight = cr.down12.downsample(wr[0], wr[1]);
+    return;
+  }
+  if (oversampling == 4) {
+    float wl[2], wr[2];
+    for (int k = 0; k < 2; ++k) {
+      float r0l, r1l, r0r, r1r;
+      cl.up8.upsample(sl[k], r0l, r1l);
+      cr.up8.upsample(sr[k], r0r, r1r);
+      p.step(r0l, r1l, r0r, r1r, y0l, y1l, y0r, y1r);
+      wl[k] = cl.down8.downsample(y0l, y1l);
+      wr[k] = cr.down8.downsample(y0r, y1r);
+    }
+    yLeft = cl.down12.downsample(wl[0], wl[1]);
+    yRight = cr.down12.downsample(wr[0], wr[1]);
+    return;
+  }
+  p.step(sl[0], sl[1], sr[0], sr[1], y0l, y1l, y0r, y1r);
+  yLeft = cl.down12.downsample(y0l, y1l);
+  yRight = cr.down12.downsample(y0r, y1r);
+}
 
 float amplify(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
               double x) {

@@ -94,3 +94,11 @@ double softClip(double y);
 // other value is taken as 2); the result is the last down-sampler's output.
 float amplify(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
               double x);
+
+// Both channels of a stereo frame in lock-step: each object runs on the left
+// sample and then on the right one, so the two channels' independent
+// recurrences overlap in the processor. The same operations in the same
+// order per channel as amplify, so the results are identical bit for bit.
+void amplifyPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& right, AmpFilters& rightFilters,
+                 const AmpSettings& s, int oversampling, double overRate, double xLeft, double xRight,
+                 float& yLeft, float& yRight);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,40 @@ TEST(GorvaneAmpChain, MatchesTheEquationsForEveryFactorAndChannel) {
           EXPECT_LT(peak, 2.0) << what;
           EXPECT_GT(peak, 0.05) << what;
         }
+      }
+    }
+  }
+}
+
+TEST(GorvaneAmpChain, BothChannelsInLockStepMatchOneAtATimeBitForBit) {
+  const double hostRate = 44100.0;
+  for (int factor : {2, 4, 8}) {
+    for (const Voicing& v : kVoicings) {
+      const amp_ref::Knobs& k = v.knobs;
+      const AmpSettings s = AmpSettings::from(k.input, k.low, k.mid, k.high, k.contour, k.power, k.drive1, k.mix,
+                                              k.lead, k.boost);
+      ChainUnderTest singleL(hostRate, factor), singleR(hostRate, factor), pairL(hostRate, factor),
+          pairR(hostRate, factor);
+      for (int side = 0; side < 2; ++side) {
+        // The right side's stage D starts elsewhere.
+        ChainUnderTest& a = side ? singleR : singleL;
+        ChainUnderTest& b = side ? pairR : pairL;
+        for (int st = 0; st < kAmpStages; ++st) {
+          setupGorvaneStage(a.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
+          setupGorvaneStage(b.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
+        }
+        a.channel.adopt(a.filters);
+        b.channel.adopt(b.filters);
+      }
+      for (int i = 0; i < 3000; ++i) {
+        const double xl = 3.0 * std::sin(0.013 * i), xr = 0.2 * std::sin(0.031 * i) + (i == 700 ? NAN : 0.0);
+        const float l = amplify(singleL.channel, singleL.filters, s, factor, hostRate * factor, xl);
+        const float r = amplify(singleR.channel, singleR.filters, s, factor, hostRate * factor, xr);
+        float pl, pr;
+        amplifyPair(pairL.channel, pairL.filters, pairR.channel, pairR.filters, s, factor, hostRate * factor, xl, xr,
+                    pl, pr);
+        ASSERT_EQ(std::memcmp(&l, &pl, sizeof l), 0) << v.name << " " << factor << "x frame " << i;
+        ASSERT_EQ(std::memcmp(&r, &pr, sizeof r), 0) << v.name << " " << factor << "x frame " << i;
       }
     }
   }
