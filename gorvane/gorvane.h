@@ -46,6 +46,9 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   void getParameterName(VstInt32 index, char* text) override;
   // The shell's chunk copy, serialised with the other host-thread work.
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+  // The shell's snapshot, under hostMutex too: setParameter writes into the
+  // current record under that lock alone.
+  VstInt32 getChunk(void** data, bool isPreset) override;
 
   void initPrograms();
   // Cabinets are 0 (cabinet 1) and 1 (cabinet 2).

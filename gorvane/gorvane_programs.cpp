@@ -74,6 +74,11 @@ void Gorvane::initPrograms() {
   }
 }
 
+VstInt32 Gorvane::getChunk(void** data, bool isPreset) {
+  std::lock_guard<std::recursive_mutex> lock(hostMutex);
+  return ProgramBankEffect<GorvaneProgram>::getChunk(data, isPreset);
+}
+
 void Gorvane::prepareWorkSpectrum(int cab) {
   double* raw = normOutput[cab].get();
   if (fftSize == RealFft4096::kSize) {

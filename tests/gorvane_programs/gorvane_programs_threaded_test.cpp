@@ -94,4 +94,32 @@ TEST(GorvaneProgramsThreaded, LoadsProgramChangesAndChunksWhileAudioRuns) {
   EXPECT_STREQ(p.cabName[1], "stored");
 }
 
+// A host may take the chunk on one thread while its automation sets
+// parameters (which write into the current record) on another: each chunk
+// is a snapshot of whole records.
+TEST(GorvaneProgramsThreaded, ChunksTakenWhileParametersChange) {
+  auto g = std::make_unique<gt::GorvaneProbe>();
+  std::atomic<bool> stop{false};
+  std::thread automation([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      const float v = static_cast<float>(i % 100) / 100.0f;
+      g->setParameter(gt::gp::kInput, v);
+      g->setParameter(gt::gp::kPan1, v);
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    void* data = nullptr;
+    const VstInt32 size = g->getChunk(&data, round % 2 == 0);
+    ASSERT_NE(data, nullptr);
+    const auto* record = static_cast<const std::uint8_t*>(data);
+    // The clean memory's "Input" is written with the knob: a whole record
+    // holds both as the same value.
+    const float input = gt::get<float>(record, static_cast<std::size_t>(gt::kParameterOffset[gt::gp::kInput]));
+    EXPECT_EQ(static_cast<double>(input), gt::get<double>(record, gt::at::kCleanMemory));
+    EXPECT_GE(size, static_cast<VstInt32>(gt::kRecordBytes));
+  }
+  stop = true;
+  automation.join();
+}
+
 }  // namespace
