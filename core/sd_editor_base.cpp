@@ -71,7 +71,9 @@ bool SDEditorBase::onUiThread() const {
 }
 
 void SDEditorBase::setParameter(VstInt32 index, float value) {
-  if (index >= 0) post(index, value);
+  if (index < 0) return;
+  noteParameter(index, value);
+  post(index, value);
 }
 
 void SDEditorBase::post(VstInt32 index, float value) {
@@ -81,6 +83,10 @@ void SDEditorBase::post(VstInt32 index, float value) {
     return;
   }
   refreshes_.post(index, value);
+}
+
+void SDEditorBase::postToIdle(VstInt32 index, float value) {
+  if (frame) refreshes_.post(index, value);
 }
 
 void SDEditorBase::drainRefreshes(bool apply) {

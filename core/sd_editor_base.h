@@ -65,6 +65,13 @@ class SDEditorBase : public AEffGUIEditor, public CControlListener {
   // setParameter for any index: negative ones carry the plug-in's own work
   // to the UI thread, out of reach of the effect's (and host's) indices.
   void post(VstInt32 index, float value);
+  // Like post, but always at the next idle, also on the UI thread: for work
+  // that must not run inside the effect's call that asks for it.
+  void postToIdle(VstInt32 index, float value);
+  // The calling thread of setParameter, before the refresh is handed over
+  // (index not negative, window open or not): for what the refresh shows
+  // that the effect may change again before the UI thread gets to it.
+  virtual void noteParameter(VstInt32 /*index*/, float /*value*/) {}
 
   // The control table: one reference per tag 0..tagBound, null when closed.
   void bindControl(VstInt32 tag, CControl* control);

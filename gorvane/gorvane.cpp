@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gorvane/dsp/section_setups.h"
+#include "gorvane/gorvane_editor.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ Gorvane::Gorvane(audioMasterCallback audioMaster)
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(fourCharCode("RZKM"));
-  // No editor exists yet: the has-editor flag stays clear.
+  new SDEditor(this);  // registers and attaches itself; the base deletes it
   resume();
 
   for (int c = 0; c < kGorvaneCabinets; ++c) {

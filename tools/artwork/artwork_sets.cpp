@@ -7,6 +7,7 @@ const std::vector<ArtworkSet>& artworkSets() {
       fixtureArtwork(),
       tumbraArtwork(),
       sindraArtwork(),
+      gorvaneArtwork(),
   };
   return sets;
 }

@@ -24,5 +24,6 @@ const std::vector<ArtworkSet>& artworkSets();
 ArtworkSet fixtureArtwork();
 ArtworkSet tumbraArtwork();
 ArtworkSet sindraArtwork();
+ArtworkSet gorvaneArtwork();
 
 }  // namespace art

@@ -24,6 +24,7 @@ const char* glyph(char c) {
     case 'N': return "06 00 46 40";
     case 'O': return "10 30 41 45 36 16 05 01 10";
     case 'P': return "06 00 30 41 42 33 03";
+    case 'Q': return "10 30 41 45 36 16 05 01 10|24 46";
     case 'R': return "06 00 30 41 42 33 03|23 46";
     case 'S': return "41 30 10 01 02 13 33 44 45 36 16 05";
     case 'T': return "00 40|20 26";
