@@ -19,7 +19,9 @@
 #endif
 #endif
 #ifdef STRESS_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocators count what is held (freed blocks waiting in a
+// quarantine are not); g++ ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace stress {
