@@ -104,3 +104,11 @@ for channel in clean:0 lead:1; do
   "$HOST" render "$GORVANE" --preset-chunk "$GPRESET" --set "1=${channel#*:}" --out "$out" >/dev/null
   echo "Wrote $out (cabinet 1 playing $IR_DIR/demo_cab_48k.wav from a preset chunk)"
 done
+
+echo "== Gorvane's editor showing that program (the lead channel)"
+"$HOST" editor "$GORVANE" --preset-chunk "$GPRESET" --set 1=1 --png "$OUT/gorvane_editor.png"
+echo "Wrote $OUT/gorvane_editor.png"
+
+echo "== Sindra's editor (Red channel, Modern mode, stereo, 4x)"
+"$HOST" editor "$SINDRA" --set 1=1 --set 2=1 --set 10=1 --set 11=0.5 --png "$OUT/sindra_editor.png"
+echo "Wrote $OUT/sindra_editor.png"
