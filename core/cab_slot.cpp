@@ -147,6 +147,9 @@ void runBlock(CabSlot& slot, const double* spectrum, int blockLength, int fftSiz
 // impulse's end (otherwise every slot would convolve all N samples).
 constexpr double kNegligiblePartitionShare = 1e-10;
 
+// Partitions of the longest N at the shortest supported block length.
+constexpr int kMaxPartitions = 4096 / kMinPartitionBlock;
+
 // The impulse (inverse of the N-point spectrum, scaled by 1/N and by the
 // 1/T that the block step's inverse needs; both powers of two) cut into
 // partitions of b samples, each zero-padded to t points and transformed.
@@ -293,10 +296,9 @@ void CabSlot::processBlock(SpectrumDelayLine& line, double sampleRate) noexcept 
   if (p.filled == 0) {
     std::memset(time, 0, sizeof(double) * static_cast<std::size_t>(t));
   } else {
-    multiplyPackedInto(line.spectrum(0), parts, sum, t);
-    for (int k = 1; k < p.filled; ++k) {
-      multiplyAccumulatePacked(line.spectrum(k), parts + static_cast<std::size_t>(k) * t, sum, t);
-    }
+    const double* ages[kMaxPartitions];
+    for (int k = 0; k < p.filled; ++k) ages[k] = line.spectrum(k);
+    sumPartitionProducts(ages, parts, p.filled, t, sum);
     line.transforms().inverse(t, sum, time);
   }
   finishSections(*this, overlap, time, 1.0, buf.output.get(), b, sampleRate);

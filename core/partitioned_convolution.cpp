@@ -1,5 +1,58 @@
 #include "core/partitioned_convolution.h"
 
+#include "core/partition_sum_kernel.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace partition_detail {
+// partitioned_convolution_avx.cpp
+void sumPartitionProductsFourWide(const double* const* x, const double* h, int count, int size, double* out);
+}  // namespace partition_detail
+#define PARTITION_SUM_HAS_AVX 1
+#endif
+
+namespace {
+
+using SumFunction = void (*)(const double* const*, const double*, int, int, double*);
+
+void twoWide(const double* const* x, const double* h, int count, int size, double* out) {
+  using Pair = double __attribute__((vector_size(16)));
+  partitionSum<Pair>(x, h, count, size, out);
+}
+
+bool cpuHasAvx() {
+#if defined(PARTITION_SUM_HAS_AVX)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+#else
+  return false;
+#endif
+}
+
+SumFunction chooseSum() {
+#if defined(PARTITION_SUM_HAS_AVX)
+  if (cpuHasAvx()) return &partition_detail::sumPartitionProductsFourWide;
+#endif
+  return &twoWide;
+}
+
+// Chosen once when the library loads, so that no audio thread meets a
+// first-use guard.
+const SumFunction kSum = chooseSum();
+SumFunction sumFunction() { return kSum != nullptr ? kSum : &twoWide; }
+
+}  // namespace
+
+void sumPartitionProducts(const double* const* x, const double* h, int count, int size, double* out) noexcept {
+  sumFunction()(x, h, count, size, out);
+}
+
+bool partitionSumFourWide() noexcept { return sumFunction() != &twoWide; }
+
+void sumPartitionProductsTwoWide(const double* const* x, const double* h, int count, int size,
+                                 double* out) noexcept {
+  twoWide(x, h, count, size, out);
+}
+
 bool partitionBlockSupported(int fftSize, int blockLength) noexcept {
   return blockLength >= kMinPartitionBlock && fftSize >= 2 * kMinPartitionBlock && blockLength <= fftSize / 2;
 }
@@ -21,42 +74,4 @@ int partitionStorage(int fftSize) noexcept {
     if (need > most) most = need;
   }
   return most;
-}
-
-// Packed layout of size T = 2m: bins 0 and m real at indices 0 and m, bin b
-// (1..m-1) at b (real) and m + b (imaginary). Written as plain loops over
-// restrict pointers so that the compiler vectorises them; the operation
-// order per bin is that of multiplyPackedSpectra.
-void multiplyPackedInto(const double* __restrict x, const double* __restrict h, double* __restrict acc,
-                        int size) noexcept {
-  const int m = size / 2;
-  acc[0] = x[0] * h[0];
-  acc[m] = x[m] * h[m];
-  const double* __restrict xr = x + 1;
-  const double* __restrict xi = x + m + 1;
-  const double* __restrict hr = h + 1;
-  const double* __restrict hi = h + m + 1;
-  double* __restrict yr = acc + 1;
-  double* __restrict yi = acc + m + 1;
-  for (int b = 0; b < m - 1; ++b) {
-    yr[b] = xr[b] * hr[b] - xi[b] * hi[b];
-    yi[b] = xi[b] * hr[b] + xr[b] * hi[b];
-  }
-}
-
-void multiplyAccumulatePacked(const double* __restrict x, const double* __restrict h,
-                              double* __restrict acc, int size) noexcept {
-  const int m = size / 2;
-  acc[0] += x[0] * h[0];
-  acc[m] += x[m] * h[m];
-  const double* __restrict xr = x + 1;
-  const double* __restrict xi = x + m + 1;
-  const double* __restrict hr = h + 1;
-  const double* __restrict hi = h + m + 1;
-  double* __restrict yr = acc + 1;
-  double* __restrict yi = acc + m + 1;
-  for (int b = 0; b < m - 1; ++b) {
-    yr[b] += xr[b] * hr[b] - xi[b] * hi[b];
-    yi[b] += xi[b] * hr[b] + xr[b] * hi[b];
-  }
 }

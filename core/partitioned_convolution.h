@@ -22,7 +22,13 @@ int partitionCapacity(int fftSize, int blockLength) noexcept;
 // block length of this N; 0 for an N below 128.
 int partitionStorage(int fftSize) noexcept;
 
-// acc = x · h (set) or acc += x · h (accumulate), bin by bin, packed
-// spectra of size doubles; no argument may alias another.
-void multiplyPackedInto(const double* x, const double* h, double* acc, int size) noexcept;
-void multiplyAccumulatePacked(const double* x, const double* h, double* acc, int size) noexcept;
+// out = sum over k < count of x[k] · h_k, bin by bin, packed spectra of
+// size doubles, partition k at h + k·size; four doubles at a time where
+// the CPU has AVX (the same results as two at a time, bit for bit). out
+// must not alias the inputs.
+void sumPartitionProducts(const double* const* x, const double* h, int count, int size, double* out) noexcept;
+// Whether sumPartitionProducts runs four-wide here.
+bool partitionSumFourWide() noexcept;
+// The two-wide sum, whatever the CPU: for comparing the widths.
+void sumPartitionProductsTwoWide(const double* const* x, const double* h, int count, int size,
+                                 double* out) noexcept;

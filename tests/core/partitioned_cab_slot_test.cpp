@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -305,6 +307,42 @@ TEST(PartitionedCabSlotEdges, BlockStepRefusesWhatItCannotRun) {
   slot.enabled = 1;
   slot.processBlock(same, kRate);
   EXPECT_NEAR(slot.output()[5], block[5], 1e-12);  // and the same line runs
+}
+
+// The sum over partitions against the complex products written out, and
+// the four-wide path against the two-wide one byte for byte.
+TEST(PartitionSum, IsTheSumOfComplexProductsAtBothWidths) {
+  struct Case {
+    int size, count;
+  };
+  for (const Case& c : {Case{128, 1}, Case{256, 3}, Case{1024, 16}, Case{512, 64}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size) + " count " + std::to_string(c.count));
+    const int m = c.size / 2;
+    std::vector<Signal> x;
+    for (int k = 0; k < c.count; ++k) x.push_back(randomSignal(c.size, 50 + k));
+    const Signal h = randomSignal(c.size * c.count, 49);
+    std::vector<const double*> ages;
+    for (const Signal& s : x) ages.push_back(s.data());
+    Signal out(static_cast<std::size_t>(c.size)), two(out.size());
+    sumPartitionProducts(ages.data(), h.data(), c.count, c.size, out.data());
+    sumPartitionProductsTwoWide(ages.data(), h.data(), c.count, c.size, two.data());
+    EXPECT_EQ(std::memcmp(out.data(), two.data(), sizeof(double) * out.size()), 0);
+    for (int bin = 0; bin <= m; ++bin) {
+      std::complex<double> sum = 0.0;
+      for (int k = 0; k < c.count; ++k) {
+        const double* hk = h.data() + static_cast<std::size_t>(k) * c.size;
+        const bool real = bin == 0 || bin == m;
+        const std::complex<double> xb(x[k][bin], real ? 0.0 : x[k][m + bin]);
+        const std::complex<double> hb(hk[bin], real ? 0.0 : hk[m + bin]);
+        sum += xb * hb;
+      }
+      // Sums of up to 64 products of unit-range values.
+      ASSERT_NEAR(out[bin], sum.real(), 1e-12) << "bin " << bin;
+      if (bin != 0 && bin != m) {
+        ASSERT_NEAR(out[m + bin], sum.imag(), 1e-12) << "bin " << bin;
+      }
+    }
+  }
 }
 
 TEST(PartitionConvolutionSizes, TransformsHoldTwoBlocksAndStorageCoversEveryLength) {
