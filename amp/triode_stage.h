@@ -11,7 +11,9 @@
 // thread and never allocates, locks or does I/O. All arithmetic is double.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 // Largest plate-curve table any variant uses (numerator and denominator of
@@ -57,7 +59,37 @@ inline constexpr std::array<double, 13> kTriodeCurveS2 = {
 // numerator's v^0, v^1, v^2, ...; t1, t3, t5, ... the denominator's v^1, v^2,
 // ...; the denominator's constant term is 1. Horner from the top down.
 // count is clamped to 1..kTriodeMaxCoefs.
-double triodePlateCurve(const double* t, int count, double v);
+double triodePlateCurveAny(const double* t, int count, double v);
+
+template <int Count>
+inline double triodePlateCurveFixed(const double* t, double v) {
+  constexpr int top = Count - 1;
+  constexpr int evenTop = top - (top & 1);
+  constexpr int oddTop = (top & 1) ? top : top - 1;
+  double n = t[evenTop];
+  for (int i = evenTop - 2; i >= 0; i -= 2) n = n * v + t[i];
+  double d = t[oddTop];
+  for (int i = oddTop - 2; i >= 1; i -= 2) d = d * v + t[i];
+  d = d * v + 1.0;
+  return n / d;
+}
+
+// Inline so that the per-sample chain that calls it can interleave the
+// stages of both channels; the fixed sizes unroll, other counts take the
+// general loop.
+inline double triodePlateCurve(const double* t, int count, double v) {
+  switch (count) {
+    case 13: return triodePlateCurveFixed<13>(t, v);
+    case 14: return triodePlateCurveFixed<14>(t, v);
+    case 21: return triodePlateCurveFixed<21>(t, v);
+    default: return triodePlateCurveAny(t, count, v);
+  }
+}
+
+// Grid drive is limited to +-1 MV before it reaches the square root and the
+// curve: far beyond any real drive, and small enough that 4*h*x cannot
+// overflow. NaN drive is taken as 0 V (a silent grid).
+inline constexpr double kTriodeMaxGridDrive = 1e6;
 
 struct TriodeStage {
   // Components (ohm, farad, volt).
@@ -102,3 +134,42 @@ struct TriodeStage {
   // stage output on return. rate is the current oversampled rate (Hz).
   void process(double& sample, double rate);
 };
+
+inline void TriodeStage::process(double& sample, double rate) {
+  double x = sample;
+  if (std::isnan(x)) x = 0.0;
+  x = std::clamp(x, -kTriodeMaxGridDrive, kTriodeMaxGridDrive);
+
+  // Grid conduction: solves x - Vg = h * (Vg - Vk)^2 for Vg; the radicand is
+  // at least 1 on this branch.
+  if (x - Vk >= 0.0) {
+    Vg = (std::sqrt(1.0 - 4.0 * h * Vk + 4.0 * h * x) + 2.0 * h * Vk - 1.0) * inv2h;
+  } else {
+    Vg = x;
+  }
+  Ig = (x - Vg) * invRg;
+
+  const double v = Vg - Vk;
+  double plateToCathode = (v < model.cutoff) ? supply : plateCurve(v);
+  // A curve evaluated at a root of its denominator behaves as cut off.
+  if (!std::isfinite(plateToCathode)) plateToCathode = supply;
+
+  double plate = plateToCathode + Vk;
+  if (model.limitPlate && plate > supply + Vk) plate = supply + Vk;
+  Ip = (supply - plate) * invRp;
+
+  if (model.couplingOutput) {
+    out = ko * (out + plate - Vp);
+    if (!std::isfinite(out)) out = 0.0;  // recover instead of staying NaN
+    sample = out;
+  } else {
+    sample = plate;
+  }
+
+  // Backward Euler of Ck*dVk/dt = Ip + Ig - Vk/Rk. The cathode never goes
+  // below 0 V; a non-finite result (a bad rate) restarts it from 0 as well.
+  double vk = kc * (Ck * rate * Vk + Ip + Ig);
+  if (!(vk > 0.0) || !std::isfinite(vk)) vk = 0.0;
+  Vk = vk;
+  Vp = plate;
+}
