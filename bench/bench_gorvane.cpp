@@ -118,8 +118,8 @@ double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
 
 volatile double gSink = 0;
 
-// Both channels' amplifier chains over the second at factor f, as the
-// effect sets them up.
+// Both channels' amplifier chains over the second at factor f, set up and
+// run in lock-step as the effect does in stereo.
 struct AmpPair {
   AmpChannel ch[2];
   AmpFilters f[2];
@@ -135,8 +135,9 @@ struct AmpPair {
     const AmpSettings s = AmpSettings::from(0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, lead, false);
     double sink = 0;
     for (int i = 0; i < kFrames; ++i) {
-      sink += amplify(ch[0], f[0], s, factor, kRate * factor, in.l[i]);
-      sink += amplify(ch[1], f[1], s, factor, kRate * factor, in.r[i]);
+      float l, r;
+      amplifyPair(ch[0], f[0], ch[1], f[1], s, factor, kRate * factor, in.l[i], in.r[i], l, r);
+      sink += l + r;
     }
     return sink;
   }
