@@ -30,6 +30,7 @@ XSession::XSession() {
       return;
     }
     // Xvfb picks a free display number itself and writes it to the pipe.
+    // The screen holds the largest editor (Tumbra, 850 x 520) whole.
     int fds[2];
     if (pipe(fds) != 0) return;
     server_ = fork();
@@ -38,7 +39,7 @@ XSession::XSession() {
       int devnull = open("/dev/null", O_RDWR);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(127);
     }
