@@ -4,12 +4,18 @@
 // restores both cabinets without any WAV file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/lib/audio_file.h"
+#include "host/lib/binary_file.h"
 #include "host/lib/plugin_instance.h"
 #include "tests/gorvane_programs/gorvane_programs_support.h"
 
@@ -226,6 +232,36 @@ TEST(GorvaneChunk, BankRestoresTheCabinetsInOtherInstancesWithoutTheFile) {
   const std::vector<std::uint8_t> atC = c->getChunk(true);
   EXPECT_EQ(gt::get<float>(atC.data(), at::kImpulseRate), 96000.0f);
   EXPECT_EQ(gt::textAt(atC.data(), at::kCabName[0], 64), "closed back");
+}
+
+// A project reopened in another process, at another rate: the host tool
+// restores the bank and renders its test phrase through the cabinet.
+TEST(GorvaneChunk, BankRestoresTheCabinetInANewProcess) {
+  auto a = startGorvane(44100.0f);
+  ASSERT_TRUE(a);
+  // Applied at 44.1 kHz, the bank then holds the impulse and its spectrum
+  // at 44.1 kHz, as a saved project does.
+  ASSERT_TRUE(a->setChunk(presetWithImpulse(gt::cabinetImpulse(900, 8), 48000.0f), true));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("gorvane_bank_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string bankFile = (dir / "bank.bin").string(), outFile = (dir / "out.wav").string();
+  std::string error;
+  ASSERT_TRUE(writeBinaryFile(bankFile, a->getChunk(false), error)) << error;
+  const std::string cmd = std::string(VARNEK_BINARY_DIR) + "/bin/vsthost render '" + kGorvanePath + "' --rate 48000 --bank-chunk '" +
+                          bankFile + "' --out '" + outFile + "' > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  AudioBuffer out;
+  ASSERT_TRUE(readAudioFile(outFile, out, error)) << error;
+  EXPECT_EQ(out.sampleRate, 48000.0);
+  float peak = 0.0f;
+  for (const auto& channel : out.channels)
+    for (float x : channel) {
+      ASSERT_TRUE(std::isfinite(x));
+      peak = std::max(peak, std::fabs(x));
+    }
+  EXPECT_GT(peak, 1e-3f);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
