@@ -73,7 +73,8 @@ std::vector<float> render(PluginInstance& p, int blocks, float rate) {
   for (int b = 0; b < blocks; ++b) {
     for (int i = 0; i < kBlock; ++i, ++frame) {
       const double t = static_cast<double>(frame) / rate;
-      inL[i] = inR[i] = static_cast<float>(0.1 * std::sin(2.0 * M_PI * 220.0 * t) + 0.05 * std::sin(2.0 * M_PI * 1700.0 * t));
+      const double x = 0.1 * std::sin(2.0 * M_PI * 220.0 * t) + 0.05 * std::sin(2.0 * M_PI * 1700.0 * t);
+      inL[i] = inR[i] = static_cast<float>(x);
     }
     EXPECT_TRUE(p.process(in, out, kBlock));
     all.insert(all.end(), outL.begin(), outL.end());
@@ -248,8 +249,8 @@ TEST(GorvaneChunk, BankRestoresTheCabinetInANewProcess) {
   const std::string bankFile = (dir / "bank.bin").string(), outFile = (dir / "out.wav").string();
   std::string error;
   ASSERT_TRUE(writeBinaryFile(bankFile, a->getChunk(false), error)) << error;
-  const std::string cmd = std::string(VARNEK_BINARY_DIR) + "/bin/vsthost render '" + kGorvanePath + "' --rate 48000 --bank-chunk '" +
-                          bankFile + "' --out '" + outFile + "' > /dev/null";
+  const std::string cmd = std::string(VARNEK_BINARY_DIR) + "/bin/vsthost render '" + kGorvanePath +
+                          "' --rate 48000 --bank-chunk '" + bankFile + "' --out '" + outFile + "' > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   AudioBuffer out;
   ASSERT_TRUE(readAudioFile(outFile, out, error)) << error;
