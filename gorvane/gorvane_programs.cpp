@@ -156,18 +156,22 @@ void Gorvane::setProgram(VstInt32 index) {
   for (int c = 0; c < kGorvaneCabinets; ++c) {
     copyBounded(cabName[c], kGorvaneCabNameField, r.cabName[c], kGorvaneCabNameField);
   }
-  const float rate = r.impulseRate;
-  const float hostRate = sampleRate;
-  if (!usableImpulseRate(rate) || rate / hostRate == 1.0f) {
-    for (int c = 0; c < kGorvaneCabinets; ++c) {
-      std::memcpy(preparedSpectrum[c].get(), r.spectrum[c], sizeof(double) * n);
-      limitPreparedSpectrum(preparedSpectrum[c].get(), fftSize);
+  // The work buffers exist together, from the first rate design on;
+  // without them the cabinets stay silent.
+  if (impulseWork[0] && impulseWork[1]) {
+    const float rate = r.impulseRate;
+    const float hostRate = sampleRate;
+    if (!usableImpulseRate(rate) || rate / hostRate == 1.0f) {
+      for (int c = 0; c < kGorvaneCabinets; ++c) {
+        std::memcpy(preparedSpectrum[c].get(), r.spectrum[c], sizeof(double) * n);
+        limitPreparedSpectrum(preparedSpectrum[c].get(), fftSize);
+      }
+    } else {
+      for (int c = 0; c < kGorvaneCabinets; ++c) resampleStoredCab(r, c, rate);
     }
-  } else {
-    for (int c = 0; c < kGorvaneCabinets; ++c) resampleStoredCab(r, c, rate);
+    // An unusable rate was taken as the host rate; the record says so now.
+    r.impulseRate = hostRate;
   }
-  // An unusable rate was taken as the host rate; the record says so now.
-  r.impulseRate = hostRate;
 
   for (int c = 0; c < kGorvaneCabinets; ++c) loaded[c] = std::strcmp(cabName[c], kGorvaneEmptyCab) == 0 ? 0 : 1;
   setParameter(gp::kCabRefresh1, 1.0f);
