@@ -103,14 +103,14 @@ BlockTimes timeBlocks(int f) {
   auto s = Clock::now();
   double sink = 0;
   for (int i = 0; i < n; ++i) {
-    // Two evaluations of each stage per sample: the chain's six per pair.
+    // Each stage once per oversampled sample: the chain's six per pair.
     double a = x[i], b = x[i] * 0.5, c = x[i] * 3.0;
     v1.process(a, rate);
     v2.process(b, rate);
     v3.process(c, rate);
     sink += a + b + c;
   }
-  t.triodes = 2 * ms(s);
+  t.triodes = ms(s);
 
   PotNetwork drive;
   drive.setup(2.082e-9, 1e-9, 2e-11, 519000, 2200000, 1000000, 475000, rate, 2e-8, 0.0);
