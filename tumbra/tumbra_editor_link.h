@@ -14,10 +14,10 @@
 // setCabIndices work on the editor object and need no window.
 //
 // Threads: called from whatever thread calls Tumbra::setParameter (the
-// host's automation thread, the editor's own, and the audio thread for the
-// deferred reload's kSyncCabMenu); the editor hands control changes over
-// to its UI thread. Texts given are terminated; slots are 0..5 and tags are
-// the file-menu tags 50..55. Menu indices may come from a chunk and can
+// host's automation thread, the editor's own), and from the audio thread
+// for the deferred reload's refreshCabMenu and latency refresh; the editor
+// hands control changes over to its UI thread. Texts given are terminated;
+// slots are 0..5 (1..6 where said) and tags are the file-menu tags 50..55. Menu indices may come from a chunk and can
 // hold any value: the editor range-checks them before use.
 #pragma once
 

@@ -81,7 +81,7 @@ void Tumbra::noteSlotImpulse(int k, const std::string& path, bool read, const do
   s.rate = sampleRate;
   s.fftSize = fftSize;
   s.read = read;
-  s.spectrum.assign(spectrum, spectrum + fftSize);
+  s.spectrum.assign(spectrum, spectrum + buf.fftSize);
 }
 
 void Tumbra::loadImpulse(int slot, const char* path) {
@@ -132,17 +132,19 @@ void Tumbra::publishReload() {
     r.blockLength = blockLengthForLatency(latencyValue);
     for (int k = 0; k < kTumbraSlots; ++k) {
       r.hasFile[k] = !slotFilePath(p, k).empty();
-      if (r.hasFile[k]) std::memcpy(r.spectrum[k].get(), slotImpulse[k].spectrum.data(), sizeof(double) * fftSize);
+      if (r.hasFile[k]) {
+        std::memcpy(r.spectrum[k].get(), slotImpulse[k].spectrum.data(),
+                    sizeof(double) * static_cast<std::size_t>(fftSize));
+      }
     }
   });
   requestedReload_.store(generation, std::memory_order_release);
 }
 
 void Tumbra::installReload(const TumbraReload& r) {
-  // A request built for the other transform length predates the latest N
-  // change, whose own request follows it.
   // Requests up to the last one installed, or met by a reload on the host,
-  // are done.
+  // are done. One built for the other transform length predates the
+  // latest N change, whose own request follows it.
   const auto ahead = static_cast<std::int32_t>(r.generation - installedReload_.load(std::memory_order_relaxed));
   if (ahead <= 0 || r.fftSize != fftSize) return;
   blockLength = r.blockLength;

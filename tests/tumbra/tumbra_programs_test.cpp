@@ -246,8 +246,11 @@ TEST_P(TumbraProgramFiles, ReadsEachDistinctFileOnce) {
     const int a = k - k % 2;
     const int pairFile = c.fileOfSlot[a] >= 0 ? c.fileOfSlot[a] : c.fileOfSlot[a + 1];
     const int file = c.linked[k / 2] ? pairFile : c.fileOfSlot[k];
-    if (file >= 0 && file < static_cast<int>(spectra.size())) EXPECT_EQ(t.spectrumOf(k + 1), spectra[file]) << k;
-    else EXPECT_TRUE(t.slotSilent(k + 1)) << "slot " << k + 1;  // no file, or ir2.wav, which does not exist
+    if (file >= 0 && file < static_cast<int>(spectra.size())) {
+      EXPECT_EQ(t.spectrumOf(k + 1), spectra[file]) << "slot " << k + 1;
+    } else {
+      EXPECT_TRUE(t.slotSilent(k + 1)) << "slot " << k + 1;  // no file, or ir2.wav, which does not exist
+    }
   }
 }
 
@@ -330,7 +333,9 @@ TEST_F(TumbraProgramChange, HugeValuesSoundAsTheirLimits) {
     putFloat(preset, 6700 + 4, 1.0f);
     for (const Field& f : fields) putFloat(preset, f.offset, huge ? f.huge : f.limit);
     ASSERT_EQ(t.setChunk(preset.data(), 6820, true), 1);
-    if (huge) EXPECT_EQ(t.getParameter(6), 1e27f);  // stored as received
+    if (huge) {
+      EXPECT_EQ(t.getParameter(6), 1e27f);  // stored as received
+    }
     std::vector<float> in = tumbra_test::noise(8192, 7, 0.5f);
     outL.assign(in.size(), 0.0f);
     outR.assign(in.size(), 0.0f);
