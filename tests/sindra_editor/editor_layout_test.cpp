@@ -74,6 +74,11 @@ TEST_F(OpenEditor, BuildsEveryControlInOrderWithItsTagPlaceImageAndValue) {
     EXPECT_EQ(v->getViewSize(), CRect(e.left, e.top, e.right, e.bottom));
     ASSERT_NE(v->getBackground(), nullptr);
     EXPECT_EQ(v->getBackground()->getResourceId(), e.image);
+    for (const ImageSize& size : kImages)
+      if (size.id == e.image) {
+        EXPECT_EQ(v->getBackground()->getWidth(), size.width);
+        EXPECT_EQ(v->getBackground()->getHeight(), size.height);
+      }
     auto* c = dynamic_cast<CControl*>(v);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->getTag(), e.tag);
