@@ -60,6 +60,15 @@ void BM_Fftw(benchmark::State& state) {
   fftw_free(input);
 }
 
+// The lengths of the partitioned block step (2B for B = 64..512).
+BENCHMARK(BM_Ours<RealFft128>)->Name("ForwardInverse/ours/128");
+BENCHMARK(BM_Fftw<128>)->Name("ForwardInverse/fftw/128");
+BENCHMARK(BM_Ours<RealFft256>)->Name("ForwardInverse/ours/256");
+BENCHMARK(BM_Fftw<256>)->Name("ForwardInverse/fftw/256");
+BENCHMARK(BM_Ours<RealFft512>)->Name("ForwardInverse/ours/512");
+BENCHMARK(BM_Fftw<512>)->Name("ForwardInverse/fftw/512");
+BENCHMARK(BM_Ours<RealFft1024>)->Name("ForwardInverse/ours/1024");
+BENCHMARK(BM_Fftw<1024>)->Name("ForwardInverse/fftw/1024");
 BENCHMARK(BM_Ours<RealFft2048>)->Name("ForwardInverse/ours/2048");
 BENCHMARK(BM_Ours<RealFft2048, true>)->Name("ForwardInverse/ours-two-wide/2048");
 BENCHMARK(BM_Fftw<2048>)->Name("ForwardInverse/fftw/2048");
@@ -101,9 +110,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  // Goal: ours at most 1.5 times FFTW's time for each length.
+  // Goal: ours at most FFTW's time for each length.
   const bool four = RealFft2048::fourWideAvailable();
-  for (const char* n : {"2048", "4096"}) {
+  for (const char* n : {"128", "256", "512", "1024", "2048", "4096"}) {
     const auto fftw = reporter.nanoseconds.find(std::string("ForwardInverse/fftw/") + n);
     if (fftw == reporter.nanoseconds.end()) continue;
     for (const char* path : {"ours", "ours-two-wide"}) {
@@ -114,7 +123,7 @@ int main(int argc, char** argv) {
                               : "ours two-wide";
       std::printf("N=%s forward+inverse: %s %.0f ns, FFTW %.0f ns, ratio ours/FFTW %.2f%s\n", n,
                   label, ours->second, fftw->second, ours->second / fftw->second,
-                  path == std::string("ours") ? " (goal <= 1.50)" : "");
+                  path == std::string("ours") ? " (goal <= 1.00)" : "");
     }
   }
   return 0;

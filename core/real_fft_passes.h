@@ -728,12 +728,13 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
   }
 }
 
-// The lane sweep leaves 16-point spectra, or 64-point ones where the merge
-// passes from 32 on pair up exactly. The merge passes after it go two per
-// sweep; an odd one out goes alone first, where its blocks are short and
-// its twiddles stay in registers. Sweep `step` leaves spectra of length
-// 2^producedLog2.
-constexpr int laneLog2(int log2n) { return (log2n - 4) % 2 == 0 ? 6 : 4; }
+// The lane sweep leaves 64-point spectra from 256 points on, 16-point ones
+// at 128 and at 2048 (there the odd merge pass would fall at 128, which
+// measured slower than one at 32 plus a sweep more). The merge passes after
+// it go two per sweep; an odd one out goes alone first, where its blocks
+// are short and its twiddles stay in registers. Sweep `step` leaves
+// spectra of length 2^producedLog2.
+constexpr int laneLog2(int log2n) { return log2n >= 8 && log2n != 11 ? 6 : 4; }
 constexpr int mergePasses(int log2n) { return log2n - laneLog2(log2n); }
 constexpr int sweepsAfterLanes(int log2n) { return (mergePasses(log2n) + 1) / 2; }
 constexpr bool singleFirst(int log2n) { return mergePasses(log2n) % 2 == 1; }
