@@ -160,6 +160,7 @@ void Gorvane::setSampleRate(float rate) {
   period = 1.0 / (r * oversampling);
   overRate = 1.0 / period;
   lastRate = rate;
+  ++designSerial;
   publishDesign();
   // The new buffers start with silent cabinets; the current program's
   // impulses are made live again for the new rate, as a program change
@@ -176,6 +177,7 @@ void Gorvane::buildDesign(GorvaneDesign& d) {
   d.fftSize = fftSize;
   d.blockLength = blockLength;
   d.maxDelay = maxDelay;
+  d.designSerial = designSerial;
   for (AmpFilters& f : d.amp) f.design(overRate);
   for (int c = 0; c < kGorvaneCabinets; ++c) {
     for (int s = 0; s < kGorvaneSides; ++s) {
@@ -300,14 +302,21 @@ void Gorvane::adoptDesign() {
     audio.layoutSerial = d.layoutSerial;
     adoptedLayoutSerial.store(d.layoutSerial, std::memory_order_release);
   }
-  for (int s = 0; s < kGorvaneSides; ++s) audio.amp[s].adopt(d.amp[s]);
-  const bool cabsMatch = audio.fftSize == d.fftSize;
-  for (int c = 0; c < kGorvaneCabinets; ++c) {
+  if (d.designSerial != audio.designSerial) {
+    // A sample-rate design: new coefficients, the states its set-ups reset.
+    audio.designSerial = d.designSerial;
     for (int s = 0; s < kGorvaneSides; ++s) {
-      audio.slot[c][s].lowPass = d.cabLowPass[c][s];
-      audio.slot[c][s].highPass = d.cabHighPass[c][s];
+      audio.ampFilters[s] = d.amp[s];
+      audio.amp[s].adopt(d.amp[s]);
+    }
+    for (int c = 0; c < kGorvaneCabinets; ++c) {
+      for (int s = 0; s < kGorvaneSides; ++s) {
+        audio.slot[c][s].lowPass = d.cabLowPass[c][s];
+        audio.slot[c][s].highPass = d.cabHighPass[c][s];
+      }
     }
   }
+  const bool cabsMatch = audio.fftSize == d.fftSize;
   if (d.clearSerial != audio.clearSerial) {
     clearAllCabinets();
     audio.clearSerial = d.clearSerial;

@@ -141,6 +141,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   int maxDelay = 0;   // D
   float lastRate = 0.0f;
   bool applyingProgram = false;
+  unsigned designSerial = 0;
   unsigned layoutSerial = 0;
   unsigned cabSerial[kGorvaneCabinets] = {};
   unsigned clearSerial = 0;
@@ -170,6 +171,8 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   // ---- Audio thread only: what a design keeps, and the cabinet stage.
   struct AudioState {
     AmpChannel amp[kGorvaneSides];
+    AmpFilters ampFilters[kGorvaneSides];  // the running sections of the last design
+    unsigned designSerial = 0;
     CabSlot slot[kGorvaneCabinets][kGorvaneSides];
     std::unique_ptr<double[]> inputBlock[kGorvaneSides];
     std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];

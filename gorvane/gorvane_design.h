@@ -49,6 +49,10 @@ struct GorvaneDesign {
   int blockLength = 0;  // K
   int maxDelay = 0;     // D
 
+  // Taken by the audio thread only when designSerial changed (a sample-rate
+  // design ran): a refresh or clear alone leaves the running sections and
+  // their states alone.
+  unsigned designSerial = 0;
   AmpFilters amp[kGorvaneSides];
   // Cabinet sections at the host rate, [cabinet][side].
   Biquad cabLowPass[kGorvaneCabinets][kGorvaneSides];

@@ -116,13 +116,13 @@ void Gorvane::processFrames(float** inputs, float** outputs, int frames) {
     double ampL, ampR;
     if (stereo) {
       float l, r;
-      amplifyPair(audio.amp[0], d.amp[0], audio.amp[1], d.amp[1], settings, d.oversampling, d.overRate,
-                  static_cast<double>(inL[i]) + tone, static_cast<double>(inR[i]) + tone, l, r);
+      amplifyPair(audio.amp[0], audio.ampFilters[0], audio.amp[1], audio.ampFilters[1], settings, d.oversampling,
+                  d.overRate, static_cast<double>(inL[i]) + tone, static_cast<double>(inR[i]) + tone, l, r);
       ampL = l;
       ampR = r;
     } else {
       // The right channel's objects keep their states until stereo returns.
-      ampL = amplify(audio.amp[0], d.amp[0], settings, d.oversampling, d.overRate,
+      ampL = amplify(audio.amp[0], audio.ampFilters[0], settings, d.oversampling, d.overRate,
                      static_cast<double>(inL[i]) + tone);
       ampR = ampL;
     }

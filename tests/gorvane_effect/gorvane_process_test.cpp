@@ -167,6 +167,22 @@ TEST(GorvaneOutputMix, CabinetFiltersFollowTheirKnobsAfterADesign) {
   expectDelayed(out.right, ampR, 1.0, 201, "cabinet 2 low-passed at 6.5 kHz");
 }
 
+TEST(GorvaneOutputMix, ARefreshLeavesTheAmplifierAndFiltersRunning) {
+  // Only a sample-rate design resets the sections; refreshing the empty
+  // cabinet 2 between two calls must not change what cabinet 1 plays.
+  const auto in = gorvane_test::sine(3000, 500, 0.4, 44100);
+  auto a = makeEffect(44100, false, {{gp::kFreqLp1, 0.3f}}, true, false);
+  auto b = makeEffect(44100, false, {{gp::kFreqLp1, 0.3f}}, true, false);
+  const std::vector<float> first(in.begin(), in.begin() + 1500), second(in.begin() + 1500, in.end());
+  gorvane_test::run(*a, first, first, 128);
+  gorvane_test::run(*b, first, first, 128);
+  b->setParameter(gp::kCabRefresh2, 1.0f);
+  const Stereo outA = gorvane_test::run(*a, second, second, 128);
+  const Stereo outB = gorvane_test::run(*b, second, second, 128);
+  EXPECT_EQ(outA.left, outB.left);
+  EXPECT_EQ(outA.right, outB.right);
+}
+
 TEST(GorvaneOutputMix, SilentWithoutCabinetsBypassOrVolume) {
   const auto loud = gorvane_test::sine(1500, 200, 5.0, 44100);
   {
