@@ -83,6 +83,7 @@ void SDEditor::clearControls() {
   latencyMenu = nullptr;
   latencyLabel = nullptr;
   latencyEntry_.store(kNoLatencyMenu, std::memory_order_release);
+  pendingMenuRefresh_.store(0, std::memory_order_release);
 }
 
 void SDEditor::showDisplayText(CTextLabel* label, VstInt32 index) {

@@ -40,6 +40,9 @@ class SDEditor : public SDEditorBase {
   ~SDEditor() override;
 
   bool open(void* ptr) override;
+  // Runs the menu refreshes the effect's reload asked for, then the base's
+  // idle.
+  void idle() override;
   void valueChanged(CDrawContext* context, CControl* control) override;
 
   // The slot-menu operations; see TumbraEditorLink for their contract.
@@ -117,7 +120,7 @@ class SDEditor : public SDEditorBase {
     void setCabIndices(const std::int32_t indices[kTumbraSlots]) override { editor_.setCabIndices(indices); }
     int updateLatencyDisplay(float value) override { return editor_.updateLatencyDisplay(value); }
     void setParameter(VstInt32 index, float value) override { editor_.effectChanged(index, value); }
-    void refreshCabMenu(int slot) override { editor_.defer(kDeferredSync, slot); }
+    void refreshCabMenu(int slot) override { editor_.requestMenuRefresh(slot); }
     bool mayOpenDialogHere(int slot) override { return editor_.mayOpenDialogHere(slot); }
 
    private:
@@ -141,6 +144,10 @@ class SDEditor : public SDEditorBase {
   // True on the UI thread; elsewhere the load press is replayed at the
   // next idle while the window is open.
   bool mayOpenDialogHere(int slot);
+  // Any thread, the audio thread included: marks the slot (1..6) for a
+  // folder listing at the next idle, and runs nothing itself, not even on
+  // the UI thread (the listing takes the effect's lock and reads a folder).
+  void requestMenuRefresh(int slot);
 
   // Slot index 0..5 of a file-menu tag, or -1.
   static int slotOfTag(VstInt32 tag);
@@ -164,4 +171,6 @@ class SDEditor : public SDEditorBase {
   // The Latency menu's current entry while it exists, else kNoLatencyMenu.
   static constexpr int kNoLatencyMenu = -2;
   std::atomic<int> latencyEntry_{kNoLatencyMenu};
+  // Slots (bit k for slot k) whose menus idle lists again.
+  std::atomic<unsigned> pendingMenuRefresh_{0};
 };

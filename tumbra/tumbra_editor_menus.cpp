@@ -74,6 +74,20 @@ void SDEditor::runDeferred(VstInt32 what, int slot) {
   }
 }
 
+void SDEditor::requestMenuRefresh(int slot) {
+  if (!frame || slot < 1 || slot > kTumbraSlots) return;  // a closed window lists nothing
+  pendingMenuRefresh_.fetch_or(1u << slot, std::memory_order_acq_rel);
+}
+
+void SDEditor::idle() {
+  const unsigned marked = pendingMenuRefresh_.exchange(0, std::memory_order_acq_rel);
+  if (frame) {
+    for (int slot = 1; slot <= kTumbraSlots; ++slot)
+      if (marked & (1u << slot)) runDeferred(kDeferredSync, slot);
+  }
+  SDEditorBase::idle();
+}
+
 bool SDEditor::mayOpenDialogHere(int slot) {
   if (onUiThread()) return true;
   defer(kDeferredLoad, slot);  // nothing while the window is closed
