@@ -140,7 +140,9 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   //   spectrum it needs (files read there, or spectra the slots already
   //   hold reused) and publishes the finished request; the first
   //   processReplacing call that finds it installs it (block length, the
-  //   cleared blocks and slots, the spectra) before its first frame.
+  //   cleared blocks and slots, the spectra) before its first frame. A
+  //   program change touches no slot buffer at all: its loads, clears and
+  //   reset reach the audio thread as the one request that ends it.
   std::recursive_mutex stateMutex;
   std::atomic<unsigned> skippedCalls_{0};
 

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "core/bounded_text.h"
@@ -41,7 +42,11 @@ void Tumbra::setProgram(VstInt32 index) {
       if (--t.programChangeDepth > 0) return;
       if (t.reloadPublishDeferred) {
         t.reloadPublishDeferred = false;
-        t.publishReload();  // may still take a failed file from the cache
+        try {
+          t.publishReload();  // may still take a failed file from the cache
+        } catch (const std::bad_alloc&) {
+          // No memory for the path texts: the slots keep what they play.
+        }
       }
       t.programChangeCache = false;
       t.programChangeFiles.clear();
