@@ -80,12 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!std::isfinite(x)) finding("non-finite sample from the reader", x);
     }
   }
-  // At a common rate and at one that makes a 44.1 kHz file resample, with
-  // Tumbra's and Gorvane's constants.
+  // At a common rate and at one that makes a 44.1 kHz file resample, as
+  // Tumbra and as Gorvane prepare (Gorvane looks for the start only within
+  // the first half transform of frames).
   prepareImpulse(small.ws, file.path.c_str(), 44100.0f, 2048, kTumbraTrimThreshold, 1024, kTumbraNormalizeGuard);
   checkSpectrum(small);
   prepareImpulse(large.ws, file.path.c_str(), 96000.0f, 4096, kGorvaneTrimThreshold, 2048, kGorvaneNormalizeGuard,
-                 4096);
+                 2048);
   checkSpectrum(large);
   return 0;
 }
