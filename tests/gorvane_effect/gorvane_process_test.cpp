@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -181,6 +182,34 @@ TEST(GorvaneOutputMix, ARefreshLeavesTheAmplifierAndFiltersRunning) {
   const Stereo outB = gorvane_test::run(*b, second, second, 128);
   EXPECT_EQ(outA.left, outB.left);
   EXPECT_EQ(outA.right, outB.right);
+}
+
+TEST(GorvaneOutputMix, ARateChangeAfterAChunkKeepsTheCabinetsPlaying) {
+  // Hosts often restore the project before they set the rate.
+  for (float rate : {48000.0f, 96000.0f, 44100.0f}) {
+    GorvaneProbe g;
+    void* data = nullptr;
+    const VstInt32 size = g.getChunk(&data, true);
+    std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+    GorvaneProgram r;
+    std::memcpy(&r, chunk.data(), sizeof r);
+    std::strcpy(r.cabName[0], "Two");
+    r.impulseRate = 44100.0f;
+    r.impulseLength[0] = 2;
+    r.impulse[0][0] = 1.0;
+    r.impulse[0][1] = 0.5;
+    for (int k = 0; k <= 1024; ++k) r.spectrum[0][k] = 1.0 + 0.5 * std::cos(2 * M_PI * k / 2048.0);
+    for (int k = 1; k < 1024; ++k) r.spectrum[0][1024 + k] = 0.5 * std::sin(2 * M_PI * k / 2048.0);
+    std::memcpy(chunk.data(), &r, sizeof r);
+    ASSERT_EQ(g.setChunk(chunk.data(), size, true), 1);
+    g.setSampleRate(rate);
+    EXPECT_EQ(g.cabLoaded(0), 1);
+    const auto in = gorvane_test::sine(3000, 440, 0.3, rate);
+    const Stereo out = gorvane_test::run(g, in, in, 256);
+    double energy = 0.0;
+    for (float v : out.left) energy += static_cast<double>(v) * v;
+    EXPECT_GT(energy, 1e-3) << rate;
+  }
 }
 
 TEST(GorvaneOutputMix, SilentWithoutCabinetsBypassOrVolume) {
