@@ -100,6 +100,7 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // (the smoothed cut-offs live in each slot's highPassHzInUse/lowPassHzInUse).
   float pan[kTumbraSlots] = {};
   float volume[kTumbraSlots] = {};
+  bool slotWasEnabled[kTumbraSlots] = {};  // the switch as the last call found it
 
   // B, blockPos, N and the buffers change only under stateMutex (the audio
   // thread holds it for its whole call).

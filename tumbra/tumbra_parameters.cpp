@@ -107,8 +107,8 @@ void Tumbra::setParameter(VstInt32 index, float value) {
     record(&TumbraProgram::bypass, k, v);
     bypassValue[k] = v;
     if (programChangeDepth > 0) {
-      // The change ends with a reload that clears every slot before the
-      // audio thread uses them again.
+      // The change leaves the buffers to the audio thread, which clears a
+      // slot it finds switched off, and to the reload that ends the change.
       slots[k].enabled.store(cabEnabled(v) ? 1 : 0, std::memory_order_relaxed);
     } else {
       // Disabling clears the slot's buffers, which the audio thread uses.

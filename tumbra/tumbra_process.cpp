@@ -58,7 +58,7 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
   double sign[K];
   double gate[K];  // active
   for (int k = 0; k < K; ++k) {
-    const CabSlot& s = slots[k];
+    CabSlot& s = slots[k];
     value[k] = volume[k];
     value[K + k] = pan[k];
     value[2 * K + k] = s.highPassHzInUse;
@@ -70,7 +70,12 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
     take[3 * K + k] = kSmoothTake * s.lowPassHz.load(std::memory_order_relaxed);
     sign[k] = s.sign.load(std::memory_order_relaxed);
     gate[k] = active[k].load();
-    route[k] = s.enabled.load(std::memory_order_relaxed) * (leftSource[k] + rightSource[k]);
+    const int enabled = s.enabled.load(std::memory_order_relaxed);
+    // A slot that a program change switched off is cleared here: the
+    // change leaves its buffers alone until its reload is installed.
+    if (!enabled && slotWasEnabled[k]) s.clear();
+    slotWasEnabled[k] = enabled != 0;
+    route[k] = enabled * (leftSource[k] + rightSource[k]);
   }
   const bool on = powerOn.load() != 0;
   const double level = clampUnit(outputLevel.load());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,6 +171,51 @@ TEST(TumbraReloadPending, ALatencyChangeReadsNothing) {
   t->processReplacing(io, io, 64);
   EXPECT_EQ(t->impulseFileReads(), reads);
   EXPECT_EQ(t->blockLengthValue(), 64);
+}
+
+// An editor that lets the audio thread run one call when the effect
+// reports a given parameter: an audio call in the middle of a program
+// change, without timing.
+class CallInTheMiddle : public tumbra_fake::FakeEditor {
+ public:
+  CallInTheMiddle(Tumbra& t, VstInt32 index) : t_(t), index_(index) {}
+  void setParameter(VstInt32 index, float value) override {
+    FakeEditor::setParameter(index, value);
+    if (index != index_ || ran) return;
+    ran = true;
+    std::vector<float> in(256, 0.25f), l(256), r(256);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {l.data(), r.data()};
+    t_.processReplacing(ins, outs, 256);
+  }
+  bool ran = false;
+
+ private:
+  Tumbra& t_;
+  VstInt32 index_;
+};
+
+// The audio thread plays on through a program change. A slot that the
+// change switches off is cleared by the first call that finds it off (its
+// last block would otherwise play again every block until the change's
+// reload is installed).
+TEST(TumbraReloadPending, ASlotSwitchedOffDuringAProgramChangeFallsSilent) {
+  ImpulseFiles files;
+  auto t = playingBothFiles(files);
+  render(*t, 3000);
+  ASSERT_FALSE(std::all_of(t->slot(0).output(), t->slot(0).output() + t->fftSizeValue(),
+                           [](double x) { return x == 0.0; }));
+  std::vector<unsigned char> preset = presetOf(*t);
+  const float off = 0.0f;
+  std::memcpy(preset.data() + 6700, &off, sizeof off);  // Bypass cab1 stored off
+  CallInTheMiddle editor(*t, tumbra_param::kBypass);
+  t->attachEditor(&editor);
+  ASSERT_EQ(t->setChunk(preset.data(), static_cast<VstInt32>(preset.size()), true), 1);
+  ASSERT_TRUE(editor.ran);
+  t->attachEditor(nullptr);
+  const int n = t->fftSizeValue();
+  EXPECT_TRUE(std::all_of(t->slot(0).output(), t->slot(0).output() + n, [](double x) { return x == 0.0; }));
+  EXPECT_TRUE(std::all_of(t->slot(0).overlap(), t->slot(0).overlap() + n, [](double x) { return x == 0.0; }));
 }
 
 // Program changes, chunks, latency and rate changes on two host threads
