@@ -26,6 +26,7 @@
 #include "core/biquad.h"
 #include "core/cab_slot.h"
 #include "core/real_fft.h"
+#include "core/spectrum_delay_line.h"
 
 namespace {
 
@@ -322,6 +323,73 @@ void peerArgs(benchmark::internal::Benchmark* bm) {
   }
 }
 
+// --- The block step alone (no frame loop), both forms of CabSlot for one
+// second of blocks: slots on alternating channels, 1024-sample impulses,
+// sections off, N = 2048. Also at Gorvane's block lengths 200 and 400.
+struct BlockStepBench {
+  BlockStepBench(int b, int slots) : b(b), slots(slots) {
+    for (auto& c : block) c.assign(kN, 0.0);
+    for (auto& c : spectrum) c.assign(kN, 0.0);
+    for (int c = 0; c < 2; ++c) line[c].allocate(kN);
+    for (int k = 0; k < slots; ++k) {
+      slot[k].allocate(kN, 220);
+      slot[k].enabled = 1;
+      slot[k].highPassOn = 0;
+      slot[k].lowPassOn = 0;
+      const std::vector<float> h = benchImpulse(k);
+      std::vector<double> padded(kN, 0.0);
+      std::copy(h.begin(), h.end(), padded.begin());
+      prepare.forward(padded.data(), slot[k].impulseSpectrum());
+      slot[k].clear();
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-0.5, 0.5);
+    for (auto& c : block) std::generate(c.begin(), c.begin() + b, [&] { return u(rng); });
+  }
+  int channels() const { return slots > 1 ? 2 : 1; }
+  void nPoint() {
+    for (int c = 0; c < channels(); ++c) {
+      fft.forward(block[c].data(), spectrum[c].data());
+      for (int k = c; k < slots; k += 2) slot[k].processBlock(spectrum[c].data(), b, kN, kRate, fft);
+    }
+  }
+  void partitioned() {
+    for (int c = 0; c < channels(); ++c) {
+      line[c].push(block[c].data(), b);
+      for (int k = c; k < slots; k += 2) slot[k].processBlock(line[c], kRate);
+    }
+  }
+  int b, slots;
+  RealFft2048 fft, prepare;
+  std::vector<double> block[2], spectrum[2];
+  SpectrumDelayLine line[2];
+  CabSlot slot[6];
+};
+
+template <bool Partitioned>
+void BM_BlockStep(benchmark::State& state) {
+  const int b = static_cast<int>(state.range(0)), slots = static_cast<int>(state.range(1));
+  auto s = std::make_unique<BlockStepBench>(b, slots);
+  const int blocks = blocksPerSecond(b);
+  auto second = [&] {
+    for (int i = 0; i < blocks; ++i) Partitioned ? s->partitioned() : s->nPoint();
+  };
+  second();
+  for (auto _ : state) {
+    second();
+    benchmark::DoNotOptimize(s->slot[0].output());
+  }
+}
+
+void blockStepArgs(benchmark::internal::Benchmark* bm) {
+  for (int b : {64, 128, 200, 256, 400, 512}) {
+    for (int slots : {1, 2, 6}) bm->Args({b, slots});
+  }
+}
+
+BENCHMARK_TEMPLATE(BM_BlockStep, false)->Name("BM_BlockStepNPoint")->Apply(blockStepArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BlockStep, true)->Name("BM_BlockStepPartitioned")->Apply(blockStepArgs)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TumbraSlots)->Apply(peerArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Peer, Peer::X42)->Name("BM_PeerX42")->Apply(peerArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Peer, Peer::Lsp)->Name("BM_PeerLsp")->Apply(peerArgs)->Unit(benchmark::kMillisecond);
@@ -395,6 +463,17 @@ int main(int argc, char** argv) {
       const double tumbra = ms("BM_TumbraSlots" + arg), x42 = ms("BM_PeerX42" + arg), lsp = ms("BM_PeerLsp" + arg);
       const double faster = std::isnan(x42) ? lsp : std::isnan(lsp) ? x42 : std::min(x42, lsp);
       std::printf("  %4d %5d %9.2f %9.2f %9.2f %16.2f\n", b, slots, tumbra, x42, lsp, tumbra / faster);
+    }
+  }
+  std::printf("\nThe block step alone, N = 2048, one second of blocks, ms:\n");
+  std::printf("  %4s %5s %9s %12s %7s\n", "B", "slots", "N-point", "partitioned", "ratio");
+  for (int b : {64, 128, 200, 256, 400, 512}) {
+    for (int slots : {1, 2, 6}) {
+      char argText[32];
+      std::snprintf(argText, sizeof argText, "/%d/%d", b, slots);
+      const double whole = ms(std::string("BM_BlockStepNPoint") + argText);
+      const double parts = ms(std::string("BM_BlockStepPartitioned") + argText);
+      std::printf("  %4d %5d %9.2f %12.2f %7.2f\n", b, slots, whole, parts, parts / whole);
     }
   }
   benchmark::Shutdown();
