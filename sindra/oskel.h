@@ -104,16 +104,4 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   void publishDesign(const float* newHostRate);
   void storeKnob(OskelProgram& p, int index, float v);
   void recallKnobs();
-  // N channels in lockstep (1: mono, 2: stereo): every step runs on each
-  // block before the next step, so the two chains' work interleaves, while
-  // each block sees exactly the operations of a chain run on its own.
-  template <int N>
-  void runChannels(ChannelBlock* const (&b)[N], const float (&x)[N], float (&y)[N], const Settings& s);
-  template <int N>
-  void runPair(ChannelBlock* const (&b)[N], double (&s0)[N], double (&s1)[N], float (&p0)[N],
-               float (&p1)[N], const Settings& s);
-  template <int N>
-  void preampSample(ChannelBlock* const (&b)[N], double (&x)[N], const Settings& s);
-  template <int N>
-  void powerAmpSample(ChannelBlock* const (&b)[N], double (&x)[N], const Settings& s);
 };

@@ -43,7 +43,7 @@ void PeakingEq::setup(double gain, double freq, double q, double rateHz) {
   filter.x1 = filter.x2 = filter.y1 = filter.y2 = 0.0;
 }
 
-void PeakingEq::process(double g, double f, double* sample) {
+void PeakingEq::prepare(double g, double f) {
   g = sanitizeGain(g);
   f = sanitizeCentre(f, rate);
   if (g != lastGain || f != lastFreq) {
@@ -51,6 +51,10 @@ void PeakingEq::process(double g, double f, double* sample) {
     lastFreq = f;
     design(g, f);
   }
+}
+
+void PeakingEq::process(double g, double f, double* sample) {
+  prepare(g, f);
   const double y = filter.step(*sample);
   if (!std::isfinite(y)) {
     // A NaN or overflowing sample would otherwise stay in the histories.

@@ -27,6 +27,9 @@ struct PeakingEq {
   // gives 0. setup maps its gain and frequency the same way and raises a Q
   // below 1e-3 (or NaN) to 1e-3.
   void process(double g, double f, double* sample);
+  // process's redesign alone: g and f mapped, a design when either differs
+  // exactly from the last process call.
+  void prepare(double g, double f);
 
   void design(double g, double f);
 };

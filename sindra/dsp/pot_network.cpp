@@ -75,7 +75,7 @@ void PotNetwork::setup(double C1, double C2, double C3, double R1, double R2, do
   y1 = y2 = y3 = y4 = 0.0;
 }
 
-void PotNetwork::process(double x, double* sample) {
+double PotNetwork::prepare(double x) {
   // Clamped before the cache test: outside 0..1 a pot part turns negative and
   // D0 can pass through zero.
   x = clampUnit(x);
@@ -87,6 +87,11 @@ void PotNetwork::process(double x, double* sample) {
     // D0 >= R1 + R2 + R3 > 0 for x in 0..1.
     norm = 1.0 / D0;
   }
+  return x;
+}
+
+void PotNetwork::process(double x, double* sample) {
+  prepare(x);
   const double u = *sample;
   const double y = (N0 * u + N1 * x1 + N2 * x2 + N3 * x3 + N4 * x4 - D1 * y1 - D2 * y2 -
                     D3 * y3 - D4 * y4) *

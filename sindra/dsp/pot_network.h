@@ -35,4 +35,7 @@ struct PotNetwork {
   // Outside the contract: x is clamped to 0..1, NaN to 0; a sample that
   // drives the output non-finite restores the set-up histories and gives 0.
   void process(double x, double* sample);
+  // process's redesign alone: x clamped, coefficients made when it differs
+  // exactly from the last design. Returns the clamped position.
+  double prepare(double x);
 };

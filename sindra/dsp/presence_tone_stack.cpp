@@ -133,8 +133,7 @@ void PresenceToneStack::design(double presence, double high, double mid, double 
   A4 = D[4] * inv;
 }
 
-void PresenceToneStack::process(double presence, double high, double mid, double low,
-                                double* sample) {
+void PresenceToneStack::prepare(double presence, double high, double mid, double low) {
   // Clamped before the cache test: out-of-range positions would make the
   // network non-physical (negative resistances, D0 through zero).
   presence = clampUnit(presence);
@@ -145,6 +144,11 @@ void PresenceToneStack::process(double presence, double high, double mid, double
       low != cachedLow) {
     design(presence, high, mid, low);
   }
+}
+
+void PresenceToneStack::process(double presence, double high, double mid, double low,
+                                double* sample) {
+  prepare(presence, high, mid, low);
   const double x = *sample;
   const double y = B0 * x + s1;
   s1 = B1 * x + s2 - A1 * y;

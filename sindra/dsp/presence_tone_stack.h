@@ -36,6 +36,9 @@ struct PresenceToneStack {
   // Outside the contract: positions are clamped to 0..1, NaN to 0; a sample
   // that drives the output non-finite resets the states and gives 0.
   void process(double presence, double high, double mid, double low, double* sample);
+  // process's redesign alone: positions clamped, a design when one differs
+  // exactly from the last.
+  void prepare(double presence, double high, double mid, double low);
 
   void design(double presence, double high, double mid, double low);
 };

@@ -1,0 +1,85 @@
+// Lane types for running independent channels of one block side by side:
+// `double` (one channel) or `LanePair` (two channels as the lanes of one
+// SSE2 register). Every helper does per lane exactly the scalar operation
+// it stands for, so a block written once over Lanes<V> gives the same bits
+// in each lane as the scalar block on that channel. Branches of the scalar
+// blocks become lane selects: both sides are computed, one is kept.
+//
+// No fused multiply-add: the project builds for baseline x86-64 (no FMA
+// instructions to contract into) and GCC and Clang contract only into
+// those, so each * and + rounds on its own as in the scalar code.
+#pragma once
+
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+using LanePair = double __attribute__((vector_size(16)));
+using LanePairMask = long long __attribute__((vector_size(16)));
+
+template <typename V>
+struct Lanes;
+
+template <>
+struct Lanes<double> {
+  static constexpr int kCount = 1;
+  using Mask = bool;
+
+  static double splat(double s) { return s; }
+  static double get(double v, int) { return v; }
+  static void set(double& v, int, double s) { v = s; }
+  static bool lane(Mask m, int) { return m; }
+  static bool any(Mask m) { return m; }
+
+  static Mask lt(double a, double b) { return a < b; }
+  static Mask ge(double a, double b) { return a >= b; }
+  static Mask isNan(double a) { return std::isnan(a); }
+  static Mask finite(double a) { return std::isfinite(a); }
+  static Mask both(Mask a, Mask b) { return a && b; }
+  static Mask either(Mask a, Mask b) { return a || b; }
+  static Mask negate(Mask a) { return !a; }
+  static double select(Mask m, double a, double b) { return m ? a : b; }
+
+  static double sqrt(double x) { return std::sqrt(x); }
+  // The value rounded to single precision (and widened back).
+  static double toFloat(double x) { return static_cast<float>(x); }
+};
+
+template <>
+struct Lanes<LanePair> {
+  static constexpr int kCount = 2;
+  using Mask = LanePairMask;
+  using FloatPair = float __attribute__((vector_size(8)));
+
+  static LanePair splat(double s) { return LanePair{s, s}; }
+  static double get(LanePair v, int i) { return v[i]; }
+  static void set(LanePair& v, int i, double s) { v[i] = s; }
+  static bool lane(Mask m, int i) { return m[i] != 0; }
+  static bool any(Mask m) { return (m[0] | m[1]) != 0; }
+
+  static Mask lt(LanePair a, LanePair b) { return (Mask)(a < b); }
+  static Mask ge(LanePair a, LanePair b) { return (Mask)(a >= b); }
+  static Mask isNan(LanePair a) { return (Mask)(a != a); }
+  // x - x is 0 for every finite x, NaN for infinities and NaN.
+  static Mask finite(LanePair a) { return (Mask)((a - a) == LanePair{0.0, 0.0}); }
+  static Mask both(Mask a, Mask b) { return a & b; }
+  static Mask either(Mask a, Mask b) { return a | b; }
+  static Mask negate(Mask a) { return ~a; }
+  static LanePair select(Mask m, LanePair a, LanePair b) {
+    return (LanePair)(((Mask)a & m) | ((Mask)b & ~m));
+  }
+
+  // Correctly rounded per lane, as std::sqrt.
+  static LanePair sqrt(LanePair x) {
+#if defined(__SSE2__)
+    return (LanePair)_mm_sqrt_pd((__m128d)x);
+#else
+    return LanePair{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+  }
+  static LanePair toFloat(LanePair x) {
+    return __builtin_convertvector(__builtin_convertvector(x, FloatPair), LanePair);
+  }
+};

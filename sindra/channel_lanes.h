@@ -1,0 +1,294 @@
+// The oversampled section of Sindra's channels over a lane type: double
+// for the left channel alone (mono), LanePair for left and right side by
+// side (stereo). The states and coefficients in use are loaded from the
+// channel blocks, a whole chunk of samples runs, and the states go back to
+// the blocks; per lane every block sees the operations of its scalar step
+// in the order the chain gives them, so the results equal a per-sample run
+// of the blocks bit for bit.
+//
+// The chain over a chunk is skewed: each pass of the loop runs the first
+// group of sections on sample t, the second on t - 1, the third on t - 2
+// and the last on t - 3. The three triode stages' recurrences are long and
+// independent of each other, so the processor overlaps them instead of
+// waiting for each in turn.
+//
+// Audio thread only; no allocation.
+#pragma once
+
+#include "amp/biquad_lanes.h"
+#include "amp/halfband_lanes.h"
+#include "amp/lanes.h"
+#include "amp/triode_stage_lanes.h"
+#include "sindra/channel_block.h"
+#include "sindra/dsp/section_lanes.h"
+#include "sindra/dsp/sindra_triode.h"
+#include "sindra/dsp/tanh_from_exp.h"
+#include "sindra/oskel_parameters.h"
+
+static_assert(kSindraTriodeModel14.coefCount == 14 && kSindraTriodeModel21.coefCount == 21,
+              "the lanes' curve lengths");
+
+namespace oskel_chain {
+
+// Preamp gains between the second and third stage.
+inline constexpr double kAfterCoupling1 = 0.68;
+inline constexpr double kPhaseInvertingGain = -1.8687;
+// Soft limit of the third stage's plate swing: 300 V + 55 V tanh(0.018 dv).
+inline constexpr double kLimitKnee = 300.0;
+inline constexpr double kLimitSpan = 55.0;
+inline constexpr double kLimitSlope = 0.018;
+
+// Output factors of the six voicings.
+inline constexpr double kOrangeRawOut = 5.95, kOrangeVintageOut = 1.82, kOrangeModernOut = 2.16;
+inline constexpr double kRedRawOut = 3.75, kRedVintageOut = 1.14, kRedModernOut = 1.2;
+
+// Centre of the Resonance peaks (Hz).
+inline constexpr double kResonanceHz = 120.0;
+
+// The knobs one chunk uses.
+struct ChainSettings {
+  int channel, mode;
+  double drive, low, mid, high, presence, resonanceGain;
+};
+
+// 4 k of the saturation tanh(2 k x) for the smoothed Power Amp value P.
+inline double saturationFactor(int mode, double P) {
+  const double k = mode == kOskelModern ? 0.01 * P : (0.005 + 0.0025 * mode) * P;
+  return 4.0 * k;
+}
+
+inline double limitPlate(double v) {
+  return kLimitKnee + kLimitSpan * tanhFromExp(2.0 * kLimitSlope * (v - kLimitKnee));
+}
+
+template <typename V>
+struct ChainLanes {
+  using L = Lanes<V>;
+  static constexpr int kMaxVoicingSections = 3;
+
+  TriodeStageLanes<V, 14> v1, v2;
+  TriodeStageLanes<V, 21> v3;
+  PotNetworkLanes<V> drive;
+  OnePoleLowPassLanes<V> lowPassA, lowPassB, lowPassC;
+  RcHighPassLanes<V> couplingHp1, couplingHp2, couplingHp3;
+  InductorSectionLanes<V> inductor;
+  PresenceToneStackLanes<V> tone;
+  // The voicing's second-order sections in signal order: `before` of them
+  // ahead of the saturation, the rest after it.
+  BiquadLanes<V> voicing[kMaxVoicingSections];
+  int voicingCount = 0, before = 0;
+  double outputFactor = 1.0;
+  BiquadLanes<V> outputHighPass;
+
+  // Designs what the knobs in s ask for in every block, then loads.
+  void load(ChannelBlock* const* b, const ChainSettings& s, double rate) {
+    constexpr int n = L::kCount;
+    TriodeStage* st[n];
+    ChannelFilters* f[n];
+    for (int c = 0; c < n; ++c) f[c] = &b[c]->filters;
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV1;
+    v1.load(st, rate);
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV2;
+    v2.load(st, rate);
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV3;
+    v3.load(st, rate);
+    forEach(f, s, [](auto& lanes, auto* const* records) { lanes.load(records); });
+  }
+
+  void store(ChannelBlock* const* b, const ChainSettings& s) {
+    constexpr int n = L::kCount;
+    TriodeStage* st[n];
+    ChannelFilters* f[n];
+    for (int c = 0; c < n; ++c) f[c] = &b[c]->filters;
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV1;
+    v1.store(st);
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV2;
+    v2.store(st);
+    for (int c = 0; c < n; ++c) st[c] = &b[c]->stageV3;
+    v3.store(st);
+    forEach(f, s, [](auto& lanes, auto* const* records) { lanes.store(records); });
+  }
+
+  // Up to the first triode's drive network (and its low-pass).
+  template <bool Raw>
+  V groupA(V x) {
+    x = v1.process(x);
+    x = drive.step(x);
+    if constexpr (!Raw) x = lowPassA.step(x);
+    return x;
+  }
+  // The second triode and the coupling to the third.
+  template <bool Raw>
+  V groupB(V x) {
+    x = v2.process(x);
+    x = couplingHp1.step(x) * L::splat(kAfterCoupling1);
+    if constexpr (!Raw) x = lowPassB.step(x);
+    x = x * L::splat(kPhaseInvertingGain);
+    x = inductor.step(couplingHp2.step(x));
+    if constexpr (!Raw) x = lowPassC.step(x);
+    return x;
+  }
+  // The third triode, its soft limit and coupling.
+  V groupC(V x) {
+    x = v3.process(x);
+    const auto over = L::lt(L::splat(kLimitKnee), x);
+    if (L::any(over)) {
+      for (int c = 0; c < L::kCount; ++c) {
+        if (L::lane(over, c)) L::set(x, c, limitPlate(L::get(x, c)));
+      }
+    }
+    return couplingHp3.step(x);
+  }
+  // Tone stack, power amp (saturation factor fourK) and output high-pass;
+  // the result rounded to float. Before and Count are the voicing's.
+  template <int Before, int Count>
+  V groupD(V x, double fourK) {
+    x = tone.step(x);
+    x = powerAmp<Before, Count>(x, fourK);
+    return L::toFloat(outputHighPass.step(x));
+  }
+
+  template <int Before, int Count>
+  V powerAmp(V x, double fourK) {
+    for (int i = 0; i < Before; ++i) x = voicing[i].step(x);
+    x = saturate(L::splat(fourK) * x);
+    for (int i = Before; i < Count; ++i) x = voicing[i].step(x);
+    return x * L::splat(outputFactor);
+  }
+
+  // tanhFromExp per lane: the cap and the quotient side by side, exp alone.
+  static V saturate(V twiceX) {
+    const V cap = L::splat(kTanhExponentCap);
+    const V capped = L::select(L::lt(cap, twiceX), cap, twiceX);
+    V e;
+    for (int c = 0; c < L::kCount; ++c) L::set(e, c, std::exp(L::get(capped, c)));
+    const V one = L::splat(1.0);
+    return (e - one) / (e + one);
+  }
+
+ private:
+  // Every filter the settings use, with its lanes; designs the ones that
+  // follow knobs first (PotNetwork, tone stack, resonance peak).
+  template <typename F>
+  void forEach(ChannelFilters* const* f, const ChainSettings& s, F&& each) {
+    constexpr int n = L::kCount;
+    const bool raw = s.mode == kOskelRaw;
+    const bool orange = s.channel == kOskelOrange;
+    {
+      PotNetwork* r[n];
+      for (int c = 0; c < n; ++c) {
+        r[c] = raw ? &f[c]->driveRaw : &f[c]->driveVintageModern;
+        r[c]->prepare(s.drive);
+      }
+      each(drive, r);
+    }
+    pick(f, &ChannelFilters::lowPassA, lowPassA, each);
+    pick(f, &ChannelFilters::lowPassB, lowPassB, each);
+    pick(f, &ChannelFilters::lowPassC, lowPassC, each);
+    pick(f, &ChannelFilters::couplingHp1, couplingHp1, each);
+    pick(f, &ChannelFilters::couplingHp2, couplingHp2, each);
+    pick(f, &ChannelFilters::couplingHp3, couplingHp3, each);
+    pick(f, &ChannelFilters::inductorSection, inductor, each);
+    {
+      PresenceToneStack ChannelFilters::*which =
+          orange ? (s.mode == kOskelModern ? &ChannelFilters::toneOrangeModern
+                                           : &ChannelFilters::toneOrangeRawVintage)
+                 : (s.mode == kOskelModern ? &ChannelFilters::toneRedModern
+                                           : &ChannelFilters::toneRedRawVintage);
+      PresenceToneStack* r[n];
+      for (int c = 0; c < n; ++c) {
+        r[c] = &(f[c]->*which);
+        r[c]->prepare(s.presence, s.high, s.mid, s.low);
+      }
+      each(tone, r);
+    }
+    Biquad* sections[n][kMaxVoicingSections];
+    for (int c = 0; c < n; ++c) voicingOf(*f[c], s, sections[c]);
+    for (int i = 0; i < voicingCount; ++i) {
+      Biquad* r[n];
+      for (int c = 0; c < n; ++c) r[c] = sections[c][i];
+      each(voicing[i], r);
+    }
+    pick(f, &ChannelFilters::outputHighPass, outputHighPass, each);
+  }
+
+  template <typename Record, typename Lanes_, typename F>
+  static void pick(ChannelFilters* const* f, Record ChannelFilters::*member, Lanes_& lanes, F& each) {
+    Record* r[L::kCount];
+    for (int c = 0; c < L::kCount; ++c) r[c] = &(f[c]->*member);
+    each(lanes, r);
+  }
+
+  // The voicing sections of channel and mode in order; sets voicingCount,
+  // before and outputFactor. The Modern peaks are designed for the
+  // Resonance gain here.
+  void voicingOf(ChannelFilters& f, const ChainSettings& s, Biquad* (&out)[kMaxVoicingSections]) {
+    auto set = [&](int b, double factor, std::initializer_list<Biquad*> list) {
+      before = b;
+      outputFactor = factor;
+      voicingCount = 0;
+      for (Biquad* q : list) out[voicingCount++] = q;
+    };
+    if (s.channel == kOskelOrange) {
+      switch (s.mode) {
+        case kOskelRaw:
+          set(2, kOrangeRawOut, {&f.peakOrangeRaw.filter, &f.shelfOrangeRaw});
+          break;
+        case kOskelVintage:
+          set(3, kOrangeVintageOut,
+              {&f.peakOrangeVintage.filter, &f.shelfOrangeVintage1, &f.shelfOrangeVintage2});
+          break;
+        default:
+          f.resonanceOrange.prepare(s.resonanceGain, kResonanceHz);
+          set(0, kOrangeModernOut,
+              {&f.resonanceOrange.filter, &f.shelfOrangeModern1, &f.shelfOrangeModern2});
+          break;
+      }
+    } else {
+      switch (s.mode) {
+        case kOskelRaw:
+          set(2, kRedRawOut, {&f.peakRedRaw.filter, &f.shelfRedRaw});
+          break;
+        case kOskelVintage:
+          set(2, kRedVintageOut, {&f.peakRedVintage.filter, &f.shelfRedVintage});
+          break;
+        default:
+          f.resonanceRed.prepare(s.resonanceGain, kResonanceHz);
+          set(0, kRedModernOut, {&f.resonanceRed.filter, &f.shelfRedModern});
+          break;
+      }
+    }
+  }
+};
+
+// The chain on n oversampled samples in place; fourK[i >> factorShift] is
+// the saturation factor of sample i's host frame.
+template <typename V, bool Raw, int Before, int Count>
+void runChainSkewed(ChainLanes<V>& k, V* __restrict x, int n, const double* fourK, int factorShift) {
+  for (int t = 0; t < n + 3; ++t) {
+    if (t < n) x[t] = k.template groupA<Raw>(x[t]);
+    if (t >= 1 && t <= n) x[t - 1] = k.template groupB<Raw>(x[t - 1]);
+    if (t >= 2 && t <= n + 1) x[t - 2] = k.groupC(x[t - 2]);
+    if (t >= 3) x[t - 3] = k.template groupD<Before, Count>(x[t - 3], fourK[(t - 3) >> factorShift]);
+  }
+}
+
+template <typename V>
+void runChain(ChainLanes<V>& k, const ChainSettings& s, V* x, int n, const double* fourK,
+              int factorShift) {
+  if (s.mode == kOskelRaw) {
+    runChainSkewed<V, true, 2, 2>(k, x, n, fourK, factorShift);
+  } else if (s.mode == kOskelVintage) {
+    if (k.voicingCount == 3) {
+      runChainSkewed<V, false, 3, 3>(k, x, n, fourK, factorShift);
+    } else {
+      runChainSkewed<V, false, 2, 2>(k, x, n, fourK, factorShift);
+    }
+  } else if (k.voicingCount == 3) {
+    runChainSkewed<V, false, 0, 3>(k, x, n, fourK, factorShift);
+  } else {
+    runChainSkewed<V, false, 0, 2>(k, x, n, fourK, factorShift);
+  }
+}
+
+}  // namespace oskel_chain
