@@ -250,18 +250,24 @@ inline __attribute__((always_inline)) void forwardSixteenGroup(const double* __r
   laneMerge<N, 16, V>(u, u + 8, z, w16);
 }
 
+// The same for 32-point blocks: groups 2q and 2q + 1 are the two
+// consecutive 16-point blocks of each lane's 32, merged in lane form (the
+// operations of forwardCombine at 32) before anything is stored.
 template <int N, typename V>
-void forwardSixteen(const double* __restrict x, const int* __restrict bitReverse,
-                    const double* __restrict cosine, double* __restrict w) {
+void forwardThirtyTwo(const double* __restrict x, const int* __restrict bitReverse,
+                      const double* __restrict cosine, double* __restrict w) {
   constexpr int W = kLanes<V>;
-  constexpr int Len = 16;
+  constexpr int L = 32, M = 16;
   const V h = splat<V>(kSqrtHalf);
   const LaneTwiddles<N, 16, V> w16(cosine);
-  for (int p = 0; p < N / (Len * W); ++p) {
-    V z[Len];
-    forwardSixteenGroup<N, V>(x, bitReverse, p, h, w16, z);
-    double* out = w + Len * p;
-    for (int i = 0; i < Len; i += W) {
+  const LaneTwiddles<N, 32, V> w32(cosine);
+  for (int q = 0; q < N / (L * W); ++q) {
+    V x2[L];
+    for (int r = 0; r < 2; ++r) forwardSixteenGroup<N, V>(x, bitReverse, 2 * q + r, h, w16, x2 + M * r);
+    V z[L];
+    laneMerge<N, L, V>(x2, x2 + M, z, w32);
+    double* out = w + L * q;
+    for (int i = 0; i < L; i += W) {
       transpose(z + i);
       for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
     }
@@ -640,22 +646,30 @@ inline __attribute__((always_inline)) void inverseSixteenGroup(const V* z,
   }
 }
 
+// The mirror image of forwardThirtyTwo: the split of 32-point spectra in
+// lane form (the operations of inverseSplit at 32), then inverseSixteen's
+// passes for each lane's two 16-point blocks.
 template <int N, typename V>
-void inverseSixteen(const double* __restrict w, const int* __restrict bitReverse,
-                    const double* __restrict cosine, double* __restrict y) {
+void inverseThirtyTwo(const double* __restrict w, const int* __restrict bitReverse,
+                      const double* __restrict cosine, double* __restrict y) {
   constexpr int W = kLanes<V>;
-  constexpr int Len = 16;
+  constexpr int L = 32, M = 16;
   const V h = splat<V>(kSqrtHalf);
   const V two = splat<V>(2.0);
   const LaneTwiddles<N, 16, V> w16(cosine);
-  for (int p = 0; p < N / (Len * W); ++p) {
-    const double* in = w + Len * p;
-    V z[Len];
-    for (int i = 0; i < Len; i += W) {
+  const LaneTwiddles<N, 32, V> w32(cosine);
+  for (int q = 0; q < N / (L * W); ++q) {
+    const double* in = w + L * q;
+    V z[L];
+    for (int i = 0; i < L; i += W) {
       for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
       transpose(z + i);
     }
-    inverseSixteenGroup<N, V>(z, bitReverse, p, h, two, w16, y);
+    V x2[L];
+    laneSplit<N, L, V>(z, x2, x2 + M, w32);
+    for (int r = 0; r < 2; ++r) {
+      inverseSixteenGroup<N, V>(x2 + M * r, bitReverse, 2 * q + r, h, two, w16, y);
+    }
   }
 }
 
@@ -728,13 +742,11 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
   }
 }
 
-// The lane sweep leaves 64-point spectra from 256 points on, 16-point ones
-// at 128 and at 2048 (there the odd merge pass would fall at 128, which
-// measured slower than one at 32 plus a sweep more). The merge passes after
-// it go two per sweep; an odd one out goes alone first, where its blocks
-// are short and its twiddles stay in registers. Sweep `step` leaves
-// spectra of length 2^producedLog2.
-constexpr int laneLog2(int log2n) { return log2n >= 8 && log2n != 11 ? 6 : 4; }
+// The lane sweep leaves 32- or 64-point spectra, whichever makes the merge
+// passes after it pair up exactly; they go two per sweep. (An odd one out
+// would go alone first, where its blocks are short and its twiddles stay
+// in registers.) Sweep `step` leaves spectra of length 2^producedLog2.
+constexpr int laneLog2(int log2n) { return (log2n - 5) % 2 == 0 ? 5 : 6; }
 constexpr int mergePasses(int log2n) { return log2n - laneLog2(log2n); }
 constexpr int sweepsAfterLanes(int log2n) { return (mergePasses(log2n) + 1) / 2; }
 constexpr bool singleFirst(int log2n) { return mergePasses(log2n) % 2 == 1; }
@@ -789,7 +801,7 @@ void forwardTransform(const double* input, double* output, double* work, const i
   if constexpr (laneLog2(Log2N) == 6) {
     forwardSixtyFour<n, V>(input, bitReverse, cosine, dst);
   } else {
-    forwardSixteen<n, V>(input, bitReverse, cosine, dst);
+    forwardThirtyTwo<n, V>(input, bitReverse, cosine, dst);
   }
   std::swap(src, dst);
   forwardSweeps<n, Log2N, V>(cosine, src, dst,
@@ -810,7 +822,7 @@ void inverseTransform(const double* spectrum, double* output, double* work, cons
   if constexpr (laneLog2(Log2N) == 6) {
     inverseSixtyFour<n, V>(src, bitReverse, cosine, dst);
   } else {
-    inverseSixteen<n, V>(src, bitReverse, cosine, dst);
+    inverseThirtyTwo<n, V>(src, bitReverse, cosine, dst);
   }
 }
 
