@@ -44,6 +44,13 @@ struct BiquadLanes {
     const V zero = L::splat(0.0);
     const V y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) * norm;
     const auto ok = L::finite(y);
+    if (L::all(ok)) [[likely]] {
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      return y;
+    }
     x2 = L::select(ok, x1, zero);
     x1 = L::select(ok, x, zero);
     y2 = L::select(ok, y1, zero);

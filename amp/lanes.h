@@ -3,7 +3,9 @@
 // SSE2 register). Every helper does per lane exactly the scalar operation
 // it stands for, so a block written once over Lanes<V> gives the same bits
 // in each lane as the scalar block on that channel. Branches of the scalar
-// blocks become lane selects: both sides are computed, one is kept.
+// blocks become lane selects (both sides computed, one kept), or a branch
+// where all lanes agree, which keeps the side not taken off the
+// dependency chain.
 //
 // No fused multiply-add: the project builds for baseline x86-64 (no FMA
 // instructions to contract into) and GCC and Clang contract only into
@@ -32,6 +34,7 @@ struct Lanes<double> {
   static void set(double& v, int, double s) { v = s; }
   static bool lane(Mask m, int) { return m; }
   static bool any(Mask m) { return m; }
+  static bool all(Mask m) { return m; }
 
   static Mask lt(double a, double b) { return a < b; }
   static Mask ge(double a, double b) { return a >= b; }
@@ -57,7 +60,13 @@ struct Lanes<LanePair> {
   static double get(LanePair v, int i) { return v[i]; }
   static void set(LanePair& v, int i, double s) { v[i] = s; }
   static bool lane(Mask m, int i) { return m[i] != 0; }
+#if defined(__SSE2__)
+  static bool any(Mask m) { return _mm_movemask_pd((__m128d)m) != 0; }
+  static bool all(Mask m) { return _mm_movemask_pd((__m128d)m) == 3; }
+#else
   static bool any(Mask m) { return (m[0] | m[1]) != 0; }
+  static bool all(Mask m) { return (m[0] & m[1]) != 0; }
+#endif
 
   static Mask lt(LanePair a, LanePair b) { return (Mask)(a < b); }
   static Mask ge(LanePair a, LanePair b) { return (Mask)(a >= b); }

@@ -8,6 +8,8 @@
 // Audio thread only; no allocation.
 #pragma once
 
+#include <algorithm>
+
 #include "amp/lanes.h"
 #include "amp/triode_stage.h"
 
@@ -60,19 +62,21 @@ struct TriodeStageLanes {
     }
   }
 
-  V plateCurve(V v) const {
-    constexpr int top = Count - 1;
-    constexpr int evenTop = top - (top & 1);
-    constexpr int oddTop = (top & 1) ? top : top - 1;
-    V n = curve[evenTop];
-    for (int i = evenTop - 2; i >= 0; i -= 2) n = n * v + curve[i];
-    V d = curve[oddTop];
-    for (int i = oddTop - 2; i >= 1; i -= 2) d = d * v + curve[i];
-    d = d * v + L::splat(1.0);
-    return n / d;
-  }
+  // One sample in three phases, so that a chain can interleave the long
+  // dependency chains of several stages (see processInterleaved): begin()
+  // up to the curve's argument, Horner steps of numerator and denominator,
+  // end() from the quotient on.
+  static constexpr int kTop = Count - 1;
+  static constexpr int kEvenTop = kTop - (kTop & 1);
+  static constexpr int kOddTop = (kTop & 1) ? kTop : kTop - 1;
+  static constexpr int kNumeratorSteps = kEvenTop / 2;
+  static constexpr int kDenominatorSteps = (kOddTop + 1) / 2;  // the last adds 1
 
-  V process(V x) {
+  struct Work {
+    V x, v, n, d;
+  };
+
+  Work begin(V x) {
     const V zero = L::splat(0.0), one = L::splat(1.0);
     const V lo = L::splat(-kTriodeMaxGridDrive), hi = L::splat(kTriodeMaxGridDrive);
     x = L::select(L::isNan(x), zero, x);
@@ -80,15 +84,31 @@ struct TriodeStageLanes {
     x = L::select(L::lt(hi, x), hi, x);
 
     // Grid conduction where x - Vk >= 0; the other lanes take a radicand of
-    // 1 so that no square root of a negative number is formed.
+    // 1 so that no square root of a negative number is formed. Mostly no
+    // lane conducts, and the square root stays off the cathode's
+    // recurrence.
     const auto conducts = L::ge(x - Vk, zero);
-    const V radicand = L::select(conducts, one - h4 * Vk + h4 * x, one);
-    Vg = L::select(conducts, (L::sqrt(radicand) + h2 * Vk - one) * inv2h, x);
+    if (L::any(conducts)) {
+      const V radicand = L::select(conducts, one - h4 * Vk + h4 * x, one);
+      Vg = L::select(conducts, (L::sqrt(radicand) + h2 * Vk - one) * inv2h, x);
+    } else {
+      Vg = x;
+    }
     Ig = (x - Vg) * invRg;
-
     const V v = Vg - Vk;
-    V plateToCathode = L::select(L::lt(v, cutoff), supply, plateCurve(v));
-    plateToCathode = L::select(L::finite(plateToCathode), plateToCathode, supply);
+    return Work{x, v, curve[kEvenTop], curve[kOddTop]};
+  }
+  void numeratorStep(Work& w, int j) const { w.n = w.n * w.v + curve[kEvenTop - 2 - 2 * j]; }
+  void denominatorStep(Work& w, int j) const {
+    w.d = w.d * w.v + (j == kDenominatorSteps - 1 ? L::splat(1.0) : curve[kOddTop - 2 - 2 * j]);
+  }
+
+  V end(const Work& w) {
+    const V zero = L::splat(0.0);
+    // Cut off, or at a root of the curve's denominator: the supply.
+    V plateToCathode = w.n / w.d;
+    const auto onCurve = L::both(L::negate(L::lt(w.v, cutoff)), L::finite(plateToCathode));
+    if (!L::all(onCurve)) plateToCathode = L::select(onCurve, plateToCathode, supply);
 
     V plate = plateToCathode + Vk;
     if (limitPlate) {
@@ -105,8 +125,50 @@ struct TriodeStageLanes {
     }
 
     const V vk = kc * (ckRate * Vk + Ip + Ig);
-    Vk = L::select(L::both(L::lt(zero, vk), L::finite(vk)), vk, zero);
+    const auto valid = L::both(L::lt(zero, vk), L::finite(vk));
+    if (L::all(valid)) {
+      Vk = vk;
+    } else {
+      Vk = L::select(valid, vk, zero);
+    }
     Vp = plate;
     return y;
   }
+
+  V process(V x) {
+    Work w = begin(x);
+#pragma GCC unroll 16
+    for (int j = 0; j < kNumeratorSteps; ++j) numeratorStep(w, j);
+#pragma GCC unroll 16
+    for (int j = 0; j < kDenominatorSteps; ++j) denominatorStep(w, j);
+    return end(w);
+  }
 };
+
+// Three stages on one sample each, their Horner steps interleaved (aligned
+// at the end) so that the processor works on all three dependency chains
+// at once. Each stage's own operations keep their order.
+template <typename V, int CA, int CB, int CC>
+[[gnu::always_inline]] inline void processInterleaved(TriodeStageLanes<V, CA>& a, V& xa, TriodeStageLanes<V, CB>& b, V& xb,
+                               TriodeStageLanes<V, CC>& c, V& xc) {
+  using A = TriodeStageLanes<V, CA>;
+  using B = TriodeStageLanes<V, CB>;
+  using C = TriodeStageLanes<V, CC>;
+  auto wa = a.begin(xa);
+  auto wb = b.begin(xb);
+  auto wc = c.begin(xc);
+  constexpr int steps = std::max({A::kNumeratorSteps, A::kDenominatorSteps, B::kNumeratorSteps,
+                                  B::kDenominatorSteps, C::kNumeratorSteps, C::kDenominatorSteps});
+#pragma GCC unroll 16
+  for (int s = 0; s < steps; ++s) {
+    if (s >= steps - C::kNumeratorSteps) c.numeratorStep(wc, s - (steps - C::kNumeratorSteps));
+    if (s >= steps - C::kDenominatorSteps) c.denominatorStep(wc, s - (steps - C::kDenominatorSteps));
+    if (s >= steps - A::kNumeratorSteps) a.numeratorStep(wa, s - (steps - A::kNumeratorSteps));
+    if (s >= steps - A::kDenominatorSteps) a.denominatorStep(wa, s - (steps - A::kDenominatorSteps));
+    if (s >= steps - B::kNumeratorSteps) b.numeratorStep(wb, s - (steps - B::kNumeratorSteps));
+    if (s >= steps - B::kDenominatorSteps) b.denominatorStep(wb, s - (steps - B::kDenominatorSteps));
+  }
+  xa = a.end(wa);
+  xb = b.end(wb);
+  xc = c.end(wc);
+}

@@ -9,8 +9,9 @@
 // The chain over a chunk is skewed: each pass of the loop runs the first
 // group of sections on sample t, the second on t - 1, the third on t - 2
 // and the last on t - 3. The three triode stages' recurrences are long and
-// independent of each other, so the processor overlaps them instead of
-// waiting for each in turn.
+// independent of each other; run side by side, their operations
+// interleaved, the processor overlaps them instead of waiting for each in
+// turn.
 //
 // Audio thread only; no allocation.
 #pragma once
@@ -112,7 +113,10 @@ struct ChainLanes {
   // Up to the first triode's drive network (and its low-pass).
   template <bool Raw>
   V groupA(V x) {
-    x = v1.process(x);
+    return afterV1<Raw>(v1.process(x));
+  }
+  template <bool Raw>
+  V afterV1(V x) {
     x = drive.step(x);
     if constexpr (!Raw) x = lowPassA.step(x);
     return x;
@@ -120,7 +124,10 @@ struct ChainLanes {
   // The second triode and the coupling to the third.
   template <bool Raw>
   V groupB(V x) {
-    x = v2.process(x);
+    return afterV2<Raw>(v2.process(x));
+  }
+  template <bool Raw>
+  V afterV2(V x) {
     x = couplingHp1.step(x) * L::splat(kAfterCoupling1);
     if constexpr (!Raw) x = lowPassB.step(x);
     x = x * L::splat(kPhaseInvertingGain);
@@ -129,25 +136,38 @@ struct ChainLanes {
     return x;
   }
   // The third triode, its soft limit and coupling.
-  V groupC(V x) {
-    x = v3.process(x);
+  V groupC(V x) { return couplingHp3.step(limit(v3.process(x))); }
+  static V limit(V x) {
     const auto over = L::lt(L::splat(kLimitKnee), x);
     if (L::any(over)) {
       for (int c = 0; c < L::kCount; ++c) {
         if (L::lane(over, c)) L::set(x, c, limitPlate(L::get(x, c)));
       }
     }
-    return couplingHp3.step(x);
-  }
-  // Tone stack, power amp (saturation factor fourK) and output high-pass;
-  // the result rounded to float. Before and Count are the voicing's.
-  template <int Before, int Count>
-  V groupD(V x, double fourK) {
-    x = tone.step(x);
-    x = powerAmp<Before, Count>(x, fourK);
-    return L::toFloat(outputHighPass.step(x));
+    return x;
   }
 
+  // The chunk's passes after the preamp: the coupling, tone stack and the
+  // voicing up to the saturation's exponent (capped as tanhFromExp caps
+  // it); then, after the exponentials, the quotient, the rest of the
+  // voicing and the output high-pass, rounded to float.
+  template <int Before>
+  V toExponent(V x, double fourK) {
+    x = tone.step(couplingHp3.step(x));
+    for (int i = 0; i < Before; ++i) x = voicing[i].step(x);
+    const V twiceX = L::splat(fourK) * x;
+    const V cap = L::splat(kTanhExponentCap);
+    return L::select(L::lt(cap, twiceX), cap, twiceX);
+  }
+  template <int Before, int Count>
+  V fromExponential(V e) {
+    const V one = L::splat(1.0);
+    V x = (e - one) / (e + one);
+    for (int i = Before; i < Count; ++i) x = voicing[i].step(x);
+    return L::toFloat(outputHighPass.step(x * L::splat(outputFactor)));
+  }
+  // The power amp on one sample (saturation factor fourK); Before and
+  // Count are the voicing's.
   template <int Before, int Count>
   V powerAmp(V x, double fourK) {
     for (int i = 0; i < Before; ++i) x = voicing[i].step(x);
@@ -265,12 +285,27 @@ struct ChainLanes {
 // the saturation factor of sample i's host frame.
 template <typename V, bool Raw, int Before, int Count>
 void runChainSkewed(ChainLanes<V>& k, V* __restrict x, int n, const double* fourK, int factorShift) {
-  for (int t = 0; t < n + 3; ++t) {
-    if (t < n) x[t] = k.template groupA<Raw>(x[t]);
-    if (t >= 1 && t <= n) x[t - 1] = k.template groupB<Raw>(x[t - 1]);
-    if (t >= 2 && t <= n + 1) x[t - 2] = k.groupC(x[t - 2]);
-    if (t >= 3) x[t - 3] = k.template groupD<Before, Count>(x[t - 3], fourK[(t - 3) >> factorShift]);
+  for (int t = 0; t < n + 2; ++t) {
+    if (t >= 2 && t < n) {
+      V a = x[t], b = x[t - 1], c = x[t - 2];
+      processInterleaved(k.v1, a, k.v2, b, k.v3, c);
+      x[t] = k.template afterV1<Raw>(a);
+      x[t - 1] = k.template afterV2<Raw>(b);
+      x[t - 2] = c;
+    } else {
+      if (t < n) x[t] = k.template groupA<Raw>(x[t]);
+      if (t >= 1 && t <= n) x[t - 1] = k.template groupB<Raw>(x[t - 1]);
+      if (t >= 2 && t <= n + 1) x[t - 2] = k.v3.process(x[t - 2]);
+    }
   }
+  // The passes that call exp run apart from the filters, so that no call
+  // sits inside a filter loop.
+  for (int t = 0; t < n; ++t) x[t] = ChainLanes<V>::limit(x[t]);
+  for (int t = 0; t < n; ++t) x[t] = k.template toExponent<Before>(x[t], fourK[t >> factorShift]);
+  for (int t = 0; t < n; ++t) {
+    for (int c = 0; c < Lanes<V>::kCount; ++c) Lanes<V>::set(x[t], c, std::exp(Lanes<V>::get(x[t], c)));
+  }
+  for (int t = 0; t < n; ++t) x[t] = k.template fromExponential<Before, Count>(x[t]);
 }
 
 template <typename V>

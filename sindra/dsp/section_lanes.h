@@ -141,6 +141,17 @@ struct PotNetworkLanes {
                  D4 * y4) *
                 norm;
     const auto ok = L::finite(y);
+    if (L::all(ok)) [[likely]] {
+      x4 = x3;
+      x3 = x2;
+      x2 = x1;
+      x1 = u;
+      y4 = y3;
+      y3 = y2;
+      y2 = y1;
+      y1 = y;
+      return y;
+    }
     x4 = L::select(ok, x3, restInput);
     x3 = L::select(ok, x2, restInput);
     x2 = L::select(ok, x1, restInput);
@@ -191,6 +202,13 @@ struct PresenceToneStackLanes {
     const V zero = L::splat(0.0);
     const V y = B0 * x + s1;
     const auto ok = L::finite(y);
+    if (L::all(ok)) [[likely]] {
+      s1 = B1 * x + s2 - A1 * y;
+      s2 = B2 * x + s3 - A2 * y;
+      s3 = B3 * x + s4 - A3 * y;
+      s4 = B4 * x - A4 * y;
+      return y;
+    }
     s1 = L::select(ok, B1 * x + s2 - A1 * y, zero);
     s2 = L::select(ok, B2 * x + s3 - A2 * y, zero);
     s3 = L::select(ok, B3 * x + s4 - A3 * y, zero);
