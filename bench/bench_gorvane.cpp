@@ -119,7 +119,7 @@ double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
 volatile double gSink = 0;
 
 // Both channels' amplifier chains over the second at factor f, set up and
-// run in lock-step as the effect does in stereo.
+// run in chunks, the channels side by side, as the effect does in stereo.
 struct AmpPair {
   AmpChannel ch[2];
   AmpFilters f[2];
@@ -134,10 +134,16 @@ struct AmpPair {
   double run(const Audio& in, bool lead) {
     const AmpSettings s = AmpSettings::from(0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, lead, false);
     double sink = 0;
-    for (int i = 0; i < kFrames; ++i) {
-      float l, r;
-      amplifyPair(ch[0], f[0], ch[1], f[1], s, factor, kRate * factor, in.l[i], in.r[i], l, r);
-      sink += l + r;
+    double xl[kAmpChunkFrames], xr[kAmpChunkFrames];
+    float yl[kAmpChunkFrames], yr[kAmpChunkFrames];
+    for (int start = 0; start < kFrames; start += kAmpChunkFrames) {
+      const int n = std::min(kAmpChunkFrames, kFrames - start);
+      for (int j = 0; j < n; ++j) {
+        xl[j] = in.l[start + j];
+        xr[j] = in.r[start + j];
+      }
+      amplifyChunkPair(ch[0], f[0], ch[1], f[1], s, factor, kRate * factor, xl, xr, yl, yr, n);
+      for (int j = 0; j < n; ++j) sink += yl[j] + yr[j];
     }
     return sink;
   }

@@ -111,57 +111,67 @@ void Gorvane::processFrames(float** inputs, float** outputs, int frames) {
 
   const bool cabinets = audio.fftSize == d.fftSize && audio.inputBlock[0] != nullptr && audio.blockLength > 0;
   const double toneStep = kTestToneRadians * d.period;
-  for (int i = 0; i < frames; ++i) {
-    const double tone = kTestToneLevel * std::sin(toneStep * static_cast<double>(frames - 1 - i));
-    double ampL, ampR;
+  // The amplifier runs a chunk of frames at a time; all inputs of a chunk
+  // are read before any of its outputs is written (a host may process in
+  // place).
+  double xl[kAmpChunkFrames], xr[kAmpChunkFrames];
+  float yl[kAmpChunkFrames], yr[kAmpChunkFrames];
+  for (int start = 0; start < frames; start += kAmpChunkFrames) {
+    const int chunk = std::min(kAmpChunkFrames, frames - start);
+    for (int j = 0; j < chunk; ++j) {
+      const int i = start + j;
+      const double tone = kTestToneLevel * std::sin(toneStep * static_cast<double>(frames - 1 - i));
+      xl[j] = static_cast<double>(inL[i]) + tone;
+      xr[j] = static_cast<double>(inR[i]) + tone;
+    }
     if (stereo) {
-      float l, r;
-      amplifyPair(audio.amp[0], audio.ampFilters[0], audio.amp[1], audio.ampFilters[1], settings, d.oversampling,
-                  d.overRate, static_cast<double>(inL[i]) + tone, static_cast<double>(inR[i]) + tone, l, r);
-      ampL = l;
-      ampR = r;
+      amplifyChunkPair(audio.amp[0], audio.ampFilters[0], audio.amp[1], audio.ampFilters[1], settings,
+                       d.oversampling, d.overRate, xl, xr, yl, yr, chunk);
     } else {
       // The right channel's objects keep their states until stereo returns.
-      ampL = amplify(audio.amp[0], audio.ampFilters[0], settings, d.oversampling, d.overRate,
-                     static_cast<double>(inL[i]) + tone);
-      ampR = ampL;
+      amplifyChunk(audio.amp[0], audio.ampFilters[0], settings, d.oversampling, d.overRate, xl, yl, chunk);
     }
-    if (!cabinets) {
-      outL[i] = 0.0f;
-      outR[i] = 0.0f;
-      continue;
-    }
-    const int pos = audio.blockPos;
-    audio.inputBlock[0][pos] = ampL;
-    audio.inputBlock[1][pos] = ampR;
-    double delayedL[kGorvaneCabinets];
-    double delayedR[kGorvaneCabinets] = {0.0, 0.0};
-    for (int c = 0; c < kGorvaneCabinets; ++c) {
-      CabSlot& left = audio.slot[c][0];
-      CabSlot& right = audio.slot[c][1];
-      // One delay position per cabinet for both sides.
-      const int index = left.delayIndex;
-      delayedL[c] = left.delayStep(pos);
-      if (stereo) {
-        right.delayIndex = index;
-        delayedR[c] = right.delayStep(pos);
+    for (int j = 0; j < chunk; ++j) {
+      const int i = start + j;
+      const double ampL = yl[j];
+      const double ampR = stereo ? yr[j] : ampL;
+      if (!cabinets) {
+        outL[i] = 0.0f;
+        outR[i] = 0.0f;
+        continue;
       }
+      const int pos = audio.blockPos;
+      audio.inputBlock[0][pos] = ampL;
+      audio.inputBlock[1][pos] = ampR;
+      double delayedL[kGorvaneCabinets];
+      double delayedR[kGorvaneCabinets] = {0.0, 0.0};
+      for (int c = 0; c < kGorvaneCabinets; ++c) {
+        CabSlot& left = audio.slot[c][0];
+        CabSlot& right = audio.slot[c][1];
+        // One delay position per cabinet for both sides.
+        const int index = left.delayIndex;
+        delayedL[c] = left.delayStep(pos);
+        if (stereo) {
+          right.delayIndex = index;
+          delayedR[c] = right.delayStep(pos);
+        }
+      }
+      double left, right;
+      if (stereo) {
+        const double g1 = weight[0] * delayedL[0] + crossFeed * weight[1] * delayedL[1];
+        const double g2 = weight[1] * delayedR[1] + crossFeed * weight[0] * delayedR[0];
+        left = (1.0 - pan[0]) * g1 + (1.0 - pan[1]) * g2;
+        right = pan[0] * g1 + pan[1] * g2;
+      } else {
+        const double c1 = weight[0] * delayedL[0];
+        const double c2 = weight[1] * delayedL[1];
+        left = (1.0 - pan[0]) * c1 + (1.0 - pan[1]) * c2;
+        right = pan[0] * c1 + pan[1] * c2;
+      }
+      outL[i] = static_cast<float>(outputGain * left);
+      outR[i] = static_cast<float>(outputGain * right);
+      if (pos == audio.blockLength - 1) runBlockStep(stereo);
+      audio.blockPos = pos + 1 >= audio.blockLength ? 0 : pos + 1;
     }
-    double left, right;
-    if (stereo) {
-      const double g1 = weight[0] * delayedL[0] + crossFeed * weight[1] * delayedL[1];
-      const double g2 = weight[1] * delayedR[1] + crossFeed * weight[0] * delayedR[0];
-      left = (1.0 - pan[0]) * g1 + (1.0 - pan[1]) * g2;
-      right = pan[0] * g1 + pan[1] * g2;
-    } else {
-      const double c1 = weight[0] * delayedL[0];
-      const double c2 = weight[1] * delayedL[1];
-      left = (1.0 - pan[0]) * c1 + (1.0 - pan[1]) * c2;
-      right = pan[0] * c1 + pan[1] * c2;
-    }
-    outL[i] = static_cast<float>(outputGain * left);
-    outR[i] = static_cast<float>(outputGain * right);
-    if (pos == audio.blockLength - 1) runBlockStep(stereo);
-    audio.blockPos = pos + 1 >= audio.blockLength ? 0 : pos + 1;
   }
 }

@@ -13,6 +13,8 @@
 // amplify() on the audio thread, no allocation, no locks.
 #pragma once
 
+#include <cmath>
+
 #include "amp/polyphase_halfband.h"
 #include "amp/triode_stage.h"
 #include "core/biquad.h"
@@ -88,12 +90,28 @@ struct AmpSettings {
 double driveGainOf(double drive1);
 double contourLevelOf(double contour);
 double powerGainOf(double powerAmp);
-double softClip(double y);
+inline double softClip(double y) {
+  if (y > 0.0) return kSoftClipCeiling * (1.0 - std::exp(-kSoftClipRate * y));
+  return y;
+}
 
 // One host-rate sample through the cascade at oversampling 2, 4 or 8 (any
 // other value is taken as 2); the result is the last down-sampler's output.
 float amplify(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
               double x);
+
+// The chunked form of the cascade that the effect runs: n host frames
+// (1..kAmpChunkFrames; x the host sample plus the test tone, as amplify
+// takes it) through each half-band stage over the whole chunk, the chain
+// over all its oversampled samples, and down again. Equal bit for bit to
+// amplify on each frame in turn. The pair form runs both channels as the
+// two lanes of one vector.
+inline constexpr int kAmpChunkFrames = 64;
+void amplifyChunk(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
+                  const double* x, float* y, int n);
+void amplifyChunkPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& right, AmpFilters& rightFilters,
+                      const AmpSettings& s, int oversampling, double overRate, const double* xLeft,
+                      const double* xRight, float* yLeft, float* yRight, int n);
 
 // Both channels of a stereo frame in lock-step: each object runs on the left
 // sample and then on the right one, so the two channels' independent

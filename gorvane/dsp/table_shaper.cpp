@@ -7,14 +7,7 @@
 
 namespace {
 
-constexpr double kClampLow = -180.0;   // at or below: the first row's y
-constexpr double kClampHigh = 180.0;   // at or above: the last row's y
-constexpr double kRowsPerUnit = 10.0;  // grid step 0.1
-constexpr double kRowOfZero = 1999.0;  // x_1999 = 0.0
-// Rows that -180 < x < 180 can select; the clamp only catches rounding of
-// 10*x + 1999 right at the limits.
-constexpr int kFirstRow = 199;
-constexpr int kLastRow = 3798;
+using namespace table_shaper;
 
 double rowX(int k) { return kShaperTable[2 * k]; }
 double rowY(int k) { return kShaperTable[2 * k + 1]; }

@@ -107,7 +107,7 @@ void ToneStack::design(double low, double mid, double high, double contour) {
   A3 = D3 / D0;
 }
 
-void ToneStack::process(double low, double mid, double high, double contour, double& sample) {
+void ToneStack::prepare(double low, double mid, double high, double contour) {
   low = clampUnit(low);
   mid = clampUnit(mid);
   high = clampUnit(high);
@@ -119,6 +119,10 @@ void ToneStack::process(double low, double mid, double high, double contour, dou
     cachedHigh = high;
     cachedContour = contour;
   }
+}
+
+void ToneStack::process(double low, double mid, double high, double contour, double& sample) {
+  prepare(low, mid, high, contour);
 
   const double x = sample;
   const double y = B0 * x + s1;

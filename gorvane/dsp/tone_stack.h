@@ -46,7 +46,12 @@ struct ToneStack {
   // clears the states and outputs 0.
   void process(double low, double mid, double high, double contour, double& sample);
 
-  // The design for the given (already limited) knob values; process() calls
+  // The knob handling of process() alone: limits the values and designs
+  // when one changed. A caller that runs many samples with the same knobs
+  // calls it once and then filters with the coefficients as they stand.
+  void prepare(double low, double mid, double high, double contour);
+
+  // The design for the given (already limited) knob values; prepare() calls
   // it when a value changed.
   void design(double low, double mid, double high, double contour);
 };

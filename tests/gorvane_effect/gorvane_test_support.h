@@ -38,6 +38,7 @@ class GorvaneProbe : public Gorvane {
   GorvaneProgram& currentRecord() { return programs[curProgram]; }
   const double* inputBlockOf(int side) const { return audio.inputBlock[side].get(); }
   int blockPosValue() const { return audio.blockPos; }
+  const AmpFilters& ampFiltersOf(int side) const { return audio.ampFilters[side]; }
 };
 
 // A unit impulse as a packed spectrum of length n: every real part 1.
