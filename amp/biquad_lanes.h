@@ -9,6 +9,8 @@
 #include "amp/lanes.h"
 #include "core/biquad.h"
 
+namespace {
+
 template <typename V>
 struct BiquadLanes {
   using L = Lanes<V>;
@@ -58,3 +60,5 @@ struct BiquadLanes {
     return y1;
   }
 };
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "amp/lanes.h"
 #include "amp/polyphase_halfband.h"
 
+namespace {
+
 template <typename V, int N>
 struct HalfbandLanes {
   using L = Lanes<V>;
@@ -89,3 +91,5 @@ struct HalfbandLanes {
     }
   }
 };
+
+}  // namespace

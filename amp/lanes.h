@@ -10,6 +10,11 @@
 // No fused multiply-add: the project builds for baseline x86-64 (no FMA
 // instructions to contract into) and GCC and Clang contract only into
 // those, so each * and + rounds on its own as in the scalar code.
+//
+// The lane types and blocks have internal linkage (an unnamed namespace):
+// each file that includes them keeps its own copy, compiled for its own
+// instruction set, so a file built for AVX cannot lend its copy to
+// baseline code.
 #pragma once
 
 #include <cmath>
@@ -17,6 +22,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+namespace {
 
 using LanePair = double __attribute__((vector_size(16)));
 using LanePairMask = long long __attribute__((vector_size(16)));
@@ -92,3 +99,5 @@ struct Lanes<LanePair> {
     return __builtin_convertvector(__builtin_convertvector(x, FloatPair), LanePair);
   }
 };
+
+}  // namespace

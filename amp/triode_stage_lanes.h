@@ -13,6 +13,8 @@
 #include "amp/lanes.h"
 #include "amp/triode_stage.h"
 
+namespace {
+
 template <typename V, int Count>
 struct TriodeStageLanes {
   static_assert(Count >= 2 && Count <= kTriodeMaxCoefs, "a curve with a denominator");
@@ -79,9 +81,12 @@ struct TriodeStageLanes {
   Work begin(V x) {
     const V zero = L::splat(0.0), one = L::splat(1.0);
     const V lo = L::splat(-kTriodeMaxGridDrive), hi = L::splat(kTriodeMaxGridDrive);
-    x = L::select(L::isNan(x), zero, x);
-    x = L::select(L::lt(x, lo), lo, x);
-    x = L::select(L::lt(hi, x), hi, x);
+    // NaN and drives beyond the limits are rare; the comparisons fail for NaN.
+    if (!L::all(L::both(L::lt(lo, x), L::lt(x, hi)))) {
+      x = L::select(L::isNan(x), zero, x);
+      x = L::select(L::lt(x, lo), lo, x);
+      x = L::select(L::lt(hi, x), hi, x);
+    }
 
     // Grid conduction where x - Vk >= 0; the other lanes take a radicand of
     // 1 so that no square root of a negative number is formed. Mostly no
@@ -107,7 +112,8 @@ struct TriodeStageLanes {
     const V zero = L::splat(0.0);
     // Cut off, or at a root of the curve's denominator: the supply.
     V plateToCathode = w.n / w.d;
-    const auto onCurve = L::both(L::negate(L::lt(w.v, cutoff)), L::finite(plateToCathode));
+    // (A NaN argument gives a NaN quotient: the supply either way.)
+    const auto onCurve = L::both(L::ge(w.v, cutoff), L::finite(plateToCathode));
     if (!L::all(onCurve)) plateToCathode = L::select(onCurve, plateToCathode, supply);
 
     V plate = plateToCathode + Vk;
@@ -172,3 +178,5 @@ template <typename V, int CA, int CB, int CC>
   xb = b.end(wb);
   xc = c.end(wc);
 }
+
+}  // namespace

@@ -23,44 +23,14 @@
 #include "sindra/channel_block.h"
 #include "sindra/dsp/section_lanes.h"
 #include "sindra/dsp/sindra_triode.h"
-#include "sindra/dsp/tanh_from_exp.h"
+#include "sindra/oskel_chunk.h"
 #include "sindra/oskel_parameters.h"
 
 static_assert(kSindraTriodeModel14.coefCount == 14 && kSindraTriodeModel21.coefCount == 21,
               "the lanes' curve lengths");
 
 namespace oskel_chain {
-
-// Preamp gains between the second and third stage.
-inline constexpr double kAfterCoupling1 = 0.68;
-inline constexpr double kPhaseInvertingGain = -1.8687;
-// Soft limit of the third stage's plate swing: 300 V + 55 V tanh(0.018 dv).
-inline constexpr double kLimitKnee = 300.0;
-inline constexpr double kLimitSpan = 55.0;
-inline constexpr double kLimitSlope = 0.018;
-
-// Output factors of the six voicings.
-inline constexpr double kOrangeRawOut = 5.95, kOrangeVintageOut = 1.82, kOrangeModernOut = 2.16;
-inline constexpr double kRedRawOut = 3.75, kRedVintageOut = 1.14, kRedModernOut = 1.2;
-
-// Centre of the Resonance peaks (Hz).
-inline constexpr double kResonanceHz = 120.0;
-
-// The knobs one chunk uses.
-struct ChainSettings {
-  int channel, mode;
-  double drive, low, mid, high, presence, resonanceGain;
-};
-
-// 4 k of the saturation tanh(2 k x) for the smoothed Power Amp value P.
-inline double saturationFactor(int mode, double P) {
-  const double k = mode == kOskelModern ? 0.01 * P : (0.005 + 0.0025 * mode) * P;
-  return 4.0 * k;
-}
-
-inline double limitPlate(double v) {
-  return kLimitKnee + kLimitSpan * tanhFromExp(2.0 * kLimitSlope * (v - kLimitKnee));
-}
+namespace {
 
 template <typename V>
 struct ChainLanes {
@@ -326,4 +296,5 @@ void runChain(ChainLanes<V>& k, const ChainSettings& s, V* x, int n, const doubl
   }
 }
 
+}  // namespace
 }  // namespace oskel_chain

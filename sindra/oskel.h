@@ -9,6 +9,7 @@
 #include "core/program_bank_effect.h"
 #include "core/relaxed.h"
 #include "sindra/channel_block.h"
+#include "sindra/oskel_chunk.h"
 #include "sindra/oskel_design.h"
 #include "sindra/oskel_editor_link.h"
 #include "sindra/oskel_parameters.h"
@@ -73,6 +74,8 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   double period = 0;  // T of the design in use
   double rate = 0;    // R of the design in use
   ChannelBlock left, right;
+  // Stereo chunks run the AVX build of the cascade where the CPU has AVX.
+  bool cascadeAvx = oskel_chain::avxCascadeAvailable();
   OskelDesign localDesign;  // the deferred redesign builds here, no allocation
 
   // Designs from host threads (setSampleRate, setProgram, setChunk); the

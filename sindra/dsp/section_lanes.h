@@ -15,6 +15,8 @@
 #include "sindra/dsp/preamp_sections.h"
 #include "sindra/dsp/presence_tone_stack.h"
 
+namespace {
+
 template <typename V>
 struct OnePoleLowPassLanes {
   using L = Lanes<V>;
@@ -216,3 +218,5 @@ struct PresenceToneStackLanes {
     return L::select(ok, y, zero);
   }
 };
+
+}  // namespace

@@ -128,19 +128,22 @@ class PerSampleOskel : public OskelProbe {
 struct Case {
   int channel, mode, factor;
   bool stereo;
+  bool avx;  // stereo through the AVX build of the cascade
 };
 
 std::vector<Case> allCases() {
   std::vector<Case> cases;
-  for (const Row& r : allRows())
-    for (bool stereo : {false, true}) cases.push_back({r.channel, r.mode, r.factor, stereo});
+  for (const Row& r : allRows()) {
+    cases.push_back({r.channel, r.mode, r.factor, false, false});
+    for (bool avx : {false, true}) cases.push_back({r.channel, r.mode, r.factor, true, avx});
+  }
   return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
   return std::string(channelName(c.channel)) + modeName(c.mode) + std::to_string(c.factor) + "x" +
-         (c.stereo ? "Stereo" : "Mono");
+         (c.stereo ? (c.avx ? "StereoAvx" : "Stereo") : "Mono");
 }
 
 class OskelChunkedChain : public ::testing::TestWithParam<Case> {};
@@ -164,7 +167,9 @@ std::vector<double> rightStates(const OskelProbe& fx) {
 
 TEST_P(OskelChunkedChain, EqualsThePerSampleChainBitForBit) {
   const Case& c = GetParam();
+  if (c.avx && !oskel_chain::avxCascadeAvailable()) GTEST_SKIP() << "no AVX on this CPU";
   OskelProbe fx;
+  fx.useAvxCascade(c.avx);
   PerSampleOskel reference;
   AEffect* e = fx.getAeffect();
   auto both = [&](int index, float v) {
@@ -222,8 +227,12 @@ INSTANTIATE_TEST_SUITE_P(EveryVoicingFactorAndWidth, OskelChunkedChain, ::testin
 
 // A mode change and a factor change mid-stream: the sections switch and the
 // design that follows is taken before the next frame on both paths.
-TEST(OskelChunkedChainSwitches, ModeAndFactorChangesBetweenBlocksStayBitIdentical) {
+class OskelChunkedChainSwitches : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OskelChunkedChainSwitches, ModeAndFactorChangesBetweenBlocksStayBitIdentical) {
+  if (GetParam() && !oskel_chain::avxCascadeAvailable()) GTEST_SKIP() << "no AVX on this CPU";
   OskelProbe fx;
+  fx.useAvxCascade(GetParam());
   PerSampleOskel reference;
   AEffect* e = fx.getAeffect();
   auto both = [&](int index, float v) {
@@ -256,3 +265,8 @@ TEST(OskelChunkedChainSwitches, ModeAndFactorChangesBetweenBlocksStayBitIdentica
     both(static_cast<int>(sw[0]), sw[1]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BaselineAndAvx, OskelChunkedChainSwitches, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Avx" : "Baseline");
+                         });

@@ -1,0 +1,85 @@
+// The cascade over one chunk for the channel blocks of the lanes: the
+// up-sampling stages, the chain and the down-sampling stages, each over the
+// whole chunk. Internal linkage: each file that runs it compiles its own
+// copy for its own instruction set.
+#pragma once
+
+#include "sindra/channel_lanes.h"
+#include "sindra/oskel_chunk.h"
+
+namespace oskel_chain {
+namespace {
+
+template <typename V>
+void setLanes(V& v, const float (&x)[2][kChunkFrames], int i) {
+  for (int c = 0; c < Lanes<V>::kCount; ++c) Lanes<V>::set(v, c, x[c][i]);
+}
+
+// The cascade over n frames at factor 2, 4 or 8 for the blocks of the lanes.
+template <typename V>
+void runCascade(ChannelBlock* const* b, ChunkFrames& f, int n, int factor, double rate,
+                const ChainSettings& s) {
+  using L = Lanes<V>;
+  constexpr int lanes = L::kCount;
+  V low[kChunkFrames], hi2[2 * kChunkFrames], hi4[4 * kChunkFrames], hi8[kMaxFactor * kChunkFrames];
+  for (int i = 0; i < n; ++i) setLanes(low[i], f.in, i);
+
+  PolyphaseHalfband12* h12[lanes];
+  PolyphaseHalfband4* h4[lanes];
+  HalfbandLanes<V, 12> stage12;
+  HalfbandLanes<V, 4> stage4;
+
+  for (int c = 0; c < lanes; ++c) h12[c] = &b[c]->up1;
+  stage12.load(h12);
+  stage12.upsample(low, hi2, n);
+  stage12.store(h12);
+  for (int i = 0; i < 2 * n; ++i) hi2[i] = hi2[i] * L::splat(f.inputGain[i >> 1]);
+
+  V* chain = hi2;
+  int shift = 1;
+  if (factor >= 4) {
+    for (int i = 0; i < 2 * n; ++i) hi2[i] = L::toFloat(hi2[i]);
+    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->up2;
+    stage4.load(h4);
+    stage4.upsample(hi2, hi4, 2 * n);
+    stage4.store(h4);
+    chain = hi4;
+    shift = 2;
+    if (factor >= 8) {
+      for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->up3;
+      stage4.load(h4);
+      stage4.upsample(hi4, hi8, 4 * n);
+      stage4.store(h4);
+      chain = hi8;
+      shift = 3;
+    }
+  }
+
+  ChainLanes<V> k;
+  k.load(b, s, rate);
+  runChain(k, s, chain, n << shift, f.fourK, shift);
+  k.store(b, s);
+
+  if (factor >= 8) {
+    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->down3;
+    stage4.load(h4);
+    stage4.downsample(hi8, hi4, 4 * n);
+    stage4.store(h4);
+  }
+  if (factor >= 4) {
+    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->down2;
+    stage4.load(h4);
+    stage4.downsample(hi4, hi2, 2 * n);
+    stage4.store(h4);
+  }
+  for (int c = 0; c < lanes; ++c) h12[c] = &b[c]->down1;
+  stage12.load(h12);
+  stage12.downsample(hi2, low, n);
+  stage12.store(h12);
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < lanes; ++c) f.out[c][i] = static_cast<float>(L::get(low[i], c));
+  }
+}
+
+}  // namespace
+}  // namespace oskel_chain

@@ -1,0 +1,66 @@
+// The stereo cascade compiled for AVX. Not FMA: the compiler would fuse
+// a * b + c into one rounding and the results would no longer match the
+// baseline build's. Oskel runs it only where the CPU supports AVX.
+#include "sindra/oskel_chunk.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Before the AVX region, so that library and shared code stays baseline.
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+#include <initializer_list>
+
+#include "amp/polyphase_halfband.h"
+#include "amp/triode_stage.h"
+#include "core/biquad.h"
+#include "sindra/dsp/pot_network.h"
+#include "sindra/dsp/preamp_sections.h"
+#include "sindra/dsp/presence_tone_stack.h"
+#include "sindra/dsp/sindra_triode.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+
+#include "sindra/oskel_cascade.h"
+
+namespace oskel_chain {
+
+void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
+                         const ChainSettings& s) {
+  runCascade<LanePair>(blocks, f, n, factor, rate, s);
+}
+
+}  // namespace oskel_chain
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+namespace oskel_chain {
+
+bool avxCascadeAvailable() {
+  // Also reached from static constructors, before the library would have
+  // filled in the CPU model itself.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+
+}  // namespace oskel_chain
+
+#else
+
+namespace oskel_chain {
+
+bool avxCascadeAvailable() { return false; }
+void runStereoCascadeAvx(ChannelBlock* const*, ChunkFrames&, int, int, double, const ChainSettings&) {}
+
+}  // namespace oskel_chain
+
+#endif
