@@ -75,6 +75,24 @@ struct Lanes<LanePair> {
   static bool all(Mask m) { return (m[0] & m[1]) != 0; }
 #endif
 
+#if defined(__SSE2__)
+  // The masks through the SSE2 operations: GCC 12 takes the generic
+  // vector forms for lane booleans and moves each lane through a general
+  // register (a compare, a conditional move) instead of and/andnot/or.
+  static __m128d pd(LanePair a) { return (__m128d)a; }
+  static __m128d pd(Mask a) { return (__m128d)a; }
+  static Mask lt(LanePair a, LanePair b) { return (Mask)_mm_cmplt_pd(pd(a), pd(b)); }
+  static Mask ge(LanePair a, LanePair b) { return (Mask)_mm_cmpge_pd(pd(a), pd(b)); }
+  static Mask isNan(LanePair a) { return (Mask)_mm_cmpunord_pd(pd(a), pd(a)); }
+  // x - x is 0 for every finite x, NaN for infinities and NaN.
+  static Mask finite(LanePair a) { return (Mask)_mm_cmpeq_pd(_mm_sub_pd(pd(a), pd(a)), _mm_setzero_pd()); }
+  static Mask both(Mask a, Mask b) { return (Mask)_mm_and_pd(pd(a), pd(b)); }
+  static Mask either(Mask a, Mask b) { return (Mask)_mm_or_pd(pd(a), pd(b)); }
+  static Mask negate(Mask a) { return (Mask)_mm_xor_pd(pd(a), _mm_castsi128_pd(_mm_set1_epi32(-1))); }
+  static LanePair select(Mask m, LanePair a, LanePair b) {
+    return (LanePair)_mm_or_pd(_mm_and_pd(pd(m), pd(a)), _mm_andnot_pd(pd(m), pd(b)));
+  }
+#else
   static Mask lt(LanePair a, LanePair b) { return (Mask)(a < b); }
   static Mask ge(LanePair a, LanePair b) { return (Mask)(a >= b); }
   static Mask isNan(LanePair a) { return (Mask)(a != a); }
@@ -86,6 +104,7 @@ struct Lanes<LanePair> {
   static LanePair select(Mask m, LanePair a, LanePair b) {
     return (LanePair)(((Mask)a & m) | ((Mask)b & ~m));
   }
+#endif
 
   // Correctly rounded per lane, as std::sqrt.
   static LanePair sqrt(LanePair x) {

@@ -7,9 +7,10 @@
 // per-sample run of the blocks bit for bit.
 //
 // The chain over a chunk is skewed: each pass of the loop runs the first
-// group of blocks on sample t, the second on t - 1, and so on. The triode
-// stages' recurrences are long and independent of each other, so the
-// processor overlaps them instead of waiting for each in turn.
+// triode stage on sample t, the second on t - 1, and so on, their
+// operations interleaved. The stages' recurrences are long and independent
+// of each other, so the processor overlaps them instead of waiting for
+// each in turn.
 //
 // Audio thread only; no allocation.
 #pragma once
@@ -85,35 +86,64 @@ inline V softClipLanes(V y) {
   return y;
 }
 
-// TableShaper::process per lane: the row index and the table reads per
-// lane, the interpolation side by side. Lanes at or beyond the clamps (and
-// NaN, read as 0) take a harmless index and their constant at the end.
+// The table rows a shaper step reads around row k of each lane: y(k-1),
+// x(k), y(k), x(k+1), y(k+1), y(k+2). row holds the rows already limited
+// to kFirstRow..kLastRow (whole numbers after truncation).
+template <typename V>
+struct ShaperRows {
+  V p0, x0, p1, x1, p2, p3;
+};
+
+inline ShaperRows<double> shaperRows(double row) {
+  const double* r = kShaperTable.data() + 2 * static_cast<int>(row);
+  return {r[-1], r[0], r[1], r[2], r[3], r[5]};
+}
+
+inline ShaperRows<LanePair> shaperRows(LanePair row) {
+#if defined(__SSE2__)
+  // Both indices in one conversion; each lane's rows are read as pairs of
+  // neighbours and sorted into the vectors.
+  const __m128i k = _mm_cvttpd_epi32(static_cast<__m128d>(row));
+  const double* r0 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(k);
+  const double* r1 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
+  const __m128d a0 = _mm_loadu_pd(r0 - 1), a1 = _mm_loadu_pd(r1 - 1);  // y(k-1), x(k)
+  const __m128d b0 = _mm_loadu_pd(r0 + 1), b1 = _mm_loadu_pd(r1 + 1);  // y(k), x(k+1)
+  const __m128d c0 = _mm_load_sd(r0 + 3), c1 = _mm_load_sd(r1 + 3);    // y(k+1)
+  const __m128d d0 = _mm_load_sd(r0 + 5), d1 = _mm_load_sd(r1 + 5);    // y(k+2)
+  return {static_cast<LanePair>(_mm_unpacklo_pd(a0, a1)), static_cast<LanePair>(_mm_unpackhi_pd(a0, a1)),
+          static_cast<LanePair>(_mm_unpacklo_pd(b0, b1)), static_cast<LanePair>(_mm_unpackhi_pd(b0, b1)),
+          static_cast<LanePair>(_mm_unpacklo_pd(c0, c1)), static_cast<LanePair>(_mm_unpacklo_pd(d0, d1))};
+#else
+  const ShaperRows<double> l = shaperRows(row[0]), r = shaperRows(row[1]);
+  return {{l.p0, r.p0}, {l.x0, r.x0}, {l.p1, r.p1}, {l.x1, r.x1}, {l.p2, r.p2}, {l.p3, r.p3}};
+#endif
+}
+
+// TableShaper::process per lane. Lanes at or beyond the clamps (and NaN,
+// read as 0) take row 1999 and their constant at the end. The row is
+// limited before the truncation, which gives the same index as limiting
+// the truncated row: both ends are whole numbers.
 template <typename V>
 inline V tableShaperLanes(V x) {
   using L = Lanes<V>;
   using namespace table_shaper;
+  static_assert(kFirstRow > 1, "every row read has a row before it");
   x = L::select(L::isNan(x), L::splat(0.0), x);
   const auto low = L::negate(L::lt(L::splat(kClampLow), x));  // x <= kClampLow
   const auto high = L::ge(x, L::splat(kClampHigh));
   x = L::select(L::either(low, high), L::splat(0.0), x);
-  // Above 0 for every x inside the clamps, so truncation is the floor.
-  const V row = L::splat(kRowsPerUnit) * x + L::splat(kRowOfZero);
-  V x0, x1, p0, p1, p2, p3;
-  for (int c = 0; c < L::kCount; ++c) {
-    const int k = std::clamp(static_cast<int>(L::get(row, c)), kFirstRow, kLastRow);
-    const double* r = kShaperTable.data() + 2 * k;
-    L::set(x0, c, r[0]);
-    L::set(x1, c, r[2]);
-    L::set(p0, c, k <= 1 ? 0.0 : r[-1]);
-    L::set(p1, c, r[1]);
-    L::set(p2, c, r[3]);
-    L::set(p3, c, r[5]);
-  }
-  const V two = L::splat(2.0), three = L::splat(3.0);
-  const V t = (x - x0) / (x1 - x0);
-  const V m1 = (p2 - p0) / two;
-  const V m2 = (p3 - p1) / two;
-  const V y = p1 + m1 * t + (three * (p2 - p1) - two * m1 - m2) * t * t + (two * (p1 - p2) + m1 + m2) * t * t * t;
+  // Inside the clamps 10 x + 1999 is above 0, where truncation is the floor.
+  V row = L::splat(kRowsPerUnit) * x + L::splat(kRowOfZero);
+  row = L::select(L::lt(row, L::splat(kFirstRow)), L::splat(kFirstRow), row);
+  row = L::select(L::lt(L::splat(kLastRow), row), L::splat(kLastRow), row);
+  const ShaperRows<V> r = shaperRows(row);
+  // Halving by a product: both give x/2 correctly rounded.
+  const V two = L::splat(2.0), three = L::splat(3.0), half = L::splat(0.5);
+  const V t = (x - r.x0) / (r.x1 - r.x0);
+  const V m1 = (r.p2 - r.p0) * half;
+  const V m2 = (r.p3 - r.p1) * half;
+  const V y = r.p1 + m1 * t + (three * (r.p2 - r.p1) - two * m1 - m2) * t * t +
+              (two * (r.p1 - r.p2) + m1 + m2) * t * t * t;
   return L::select(low, L::splat(kShaperTable[1]),
                    L::select(high, L::splat(kShaperTable[2 * kShaperRows - 1]), y));
 }
@@ -175,20 +205,49 @@ struct AmpChainLanes {
   }
 
   // The chain on n oversampled samples in place (float values in, the
-  // DC blocker's output rounded to float out).
+  // DC blocker's output rounded to float out). Each pass runs the first
+  // stage on sample t, the second on t - 1 and the third on t - 2 (clean:
+  // A and B on t, C on t - 1), their operations interleaved; the blocks
+  // between the stages hand their results to the next pass.
   void run(V* __restrict x, int n) {
+    const V zero = L::splat(0.0);
     if (lead) {
-      for (int t = 0; t < n + 3; ++t) {
-        if (t < n) x[t] = leadA(x[t]);
-        if (t >= 1 && t <= n) x[t - 1] = leadB(x[t - 1]);
-        if (t >= 2 && t <= n + 1) x[t - 2] = leadC(x[t - 2]);
-        if (t >= 3) x[t - 3] = output(x[t - 3]);
+      V toE = zero, toF = zero;
+      for (int t = 0; t < n + 2; ++t) {
+        const bool d = t < n, e = t >= 1 && t <= n, f = t >= 2;
+        V xd = d ? L::splat(kLeadInputGain) * (gain * x[t]) : zero;
+        V xe = toE, xf = toF;
+        if (d && e && f) {
+          processInterleaved(first, xd, second, xe, third, xf);
+        } else {
+          if (d) xd = first.process(xd);
+          if (e) xe = second.process(xe);
+          if (f) xf = third.process(xf);
+        }
+        if (f) x[t - 2] = output(softClipLanes(xf * leadOutput));
+        if (e) toF = lowPass2.step(shelf2.step(xe));
+        if (d) {
+          xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
+          toE = lowPass1.step(shelf1.step(xd));
+        }
       }
     } else {
-      for (int t = 0; t < n + 2; ++t) {
-        if (t < n) x[t] = cleanA(x[t]);
-        if (t >= 1 && t <= n) x[t - 1] = cleanB(x[t - 1]);
-        if (t >= 2) x[t - 2] = output(x[t - 2]);
+      V toC = zero;
+      for (int t = 0; t < n + 1; ++t) {
+        const bool ab = t < n, c = t >= 1;
+        V xa = ab ? gain * x[t] : zero;
+        V xb = xa, xc = toC;
+        if (ab && c) {
+          processInterleaved(first, xa, second, xb, third, xc);
+        } else {
+          if (ab) {
+            xa = first.process(xa);
+            xb = second.process(xb);
+          }
+          if (c) xc = third.process(xc);
+        }
+        if (c) x[t - 1] = output(softClipLanes(xc));
+        if (ab) toC = lowPass1.step((shelvedMix * shelf1.step(xb) + directMix * xa) * drive);
       }
     }
   }
@@ -213,24 +272,6 @@ struct AmpChainLanes {
     }
     pick(&AmpFilters::dcBlocker, dcBlocker);
   }
-
-  // Stages A and B side by side, the shelved mix and the low-pass.
-  V cleanA(V in) {
-    const V x = gain * in;
-    const V sa = first.process(x);
-    const V sb = shelf1.step(second.process(x));
-    return lowPass1.step((shelvedMix * sb + directMix * sa) * drive);
-  }
-  V cleanB(V x) { return softClipLanes(third.process(x)); }
-
-  V leadA(V in) {
-    V x = L::splat(kLeadInputGain) * (gain * in);
-    x = first.process(x);
-    x = boost ? x * drive * L::splat(kBoostDrive) : x * drive;
-    return lowPass1.step(shelf1.step(x));
-  }
-  V leadB(V x) { return lowPass2.step(shelf2.step(second.process(x))); }
-  V leadC(V x) { return softClipLanes(third.process(x) * leadOutput); }
 
   // Tone stack, power amplifier, shaper and DC blocker.
   V output(V y) {
