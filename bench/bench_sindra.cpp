@@ -4,11 +4,13 @@
 // the same audio in the same host blocks. Prints the median time per second
 // of audio, the ratio Sindra / peer and the share of the chain's blocks
 // (triode stages, drive network, tone stack, half-band stages), timed alone
-// at the same sample counts. Repetitions are interleaved so that load on a
-// shared machine affects both sides alike.
+// at the same sample counts in their paired form (as the plug-in runs
+// them), with the ratio of paired to scalar block time. Repetitions are
+// interleaved so that load on a shared machine affects both sides alike.
 //
 // Usage: bench_sindra [repetitions] [path to Varnek_Sindra.so]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,14 +18,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "amp/polyphase_halfband.h"
 #include "bench/lv2_peer_host.h"
 #include "host/lib/plugin_library.h"
 #include "host/lib/test_signal.h"
+#include "amp/halfband_lanes.h"
+#include "amp/triode_stage_lanes.h"
 #include "sindra/dsp/pot_network.h"
 #include "sindra/dsp/presence_tone_stack.h"
+#include "sindra/dsp/section_lanes.h"
 #include "sindra/dsp/sindra_triode.h"
 
 namespace {
@@ -79,81 +85,149 @@ double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The blocks alone, for both channels of one second at factor f: six
-// triode evaluations, one drive-network and one tone-stack step per
-// oversampled sample, and the half-band stages of the cascade.
+// The blocks alone, for both channels of one second at factor f, timed
+// as the plug-in runs them (paired: left and right as the lanes of one
+// vector, the three triode stages interleaved, each block over a chunk)
+// and, for comparison, one channel after the other through the scalar
+// blocks: three triode evaluations, one drive-network and one tone-stack
+// step per oversampled sample and channel, and the half-band stages of
+// the cascade.
 struct BlockTimes {
   double triodes = 0, drive = 0, tone = 0, halfband = 0;
+};
+struct BlockPair {
+  BlockTimes paired, scalar;
 };
 
 volatile double gSink = 0;
 
-BlockTimes timeBlocks(int f) {
+template <typename V>
+V lanesOf(double x) {
+  if constexpr (std::is_same_v<V, double>) {
+    return x;
+  } else {
+    return V{x, 0.9 * x};
+  }
+}
+
+constexpr double kDriveParts[] = {2.082e-9, 1e-9, 2e-11, 519000, 2200000, 1000000, 475000};
+constexpr double kToneParts[] = {5e-10, 2.2e-8, 2.2e-8, 3e-9, 47000, 250000, 1000000, 25000, 22000, 100000, 1000000};
+
+// V = double: each channel in turn; V = LanePair: both at once.
+template <typename V>
+BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
+  using L = Lanes<V>;
+  constexpr int kChannelRuns = L::kCount == 1 ? 2 : 1;
   const double rate = f * kRate;
-  const int n = 2 * f * kFrames;  // oversampled samples, both channels
-  std::vector<double> x(n);
-  for (int i = 0; i < n; ++i) x[i] = 2.0 * std::sin(0.0031 * i) + 0.5 * std::sin(0.071 * i);
+  const int n = static_cast<int>(x.size());
+  std::vector<V> in(n), buf(n), up(2 * n);
+  for (int i = 0; i < n; ++i) in[i] = lanesOf<V>(x[i]);
   BlockTimes t;
   auto ms = [](Clock::time_point s) { return std::chrono::duration<double, std::milli>(Clock::now() - s).count(); };
+  V sink = L::splat(0.0);
 
-  TriodeStage v1, v2, v3;
-  setupSindraStage(v1, kSindraStageV1, rate);
-  setupSindraStage(v2, kSindraStageV2, rate);
-  setupSindraStage(v3, kSindraStageV3, rate);
+  TriodeStage v1[2], v2[2], v3[2];
+  for (int c = 0; c < 2; ++c) {
+    setupSindraStage(v1[c], kSindraStageV1, rate);
+    setupSindraStage(v2[c], kSindraStageV2, rate);
+    setupSindraStage(v3[c], kSindraStageV3, rate);
+  }
   auto s = Clock::now();
-  double sink = 0;
-  for (int i = 0; i < n; ++i) {
-    // Each stage once per oversampled sample: the chain's six per pair.
-    double a = x[i], b = x[i] * 0.5, c = x[i] * 3.0;
-    v1.process(a, rate);
-    v2.process(b, rate);
-    v3.process(c, rate);
-    sink += a + b + c;
+  for (int run = 0; run < kChannelRuns; ++run) {
+    TriodeStage* p1[2] = {&v1[run], &v1[1]};
+    TriodeStage* p2[2] = {&v2[run], &v2[1]};
+    TriodeStage* p3[2] = {&v3[run], &v3[1]};
+    TriodeStageLanes<V, 14> a, b;
+    TriodeStageLanes<V, 21> c;
+    a.load(p1, rate);
+    b.load(p2, rate);
+    c.load(p3, rate);
+    for (int i = 0; i < n; ++i) {
+      V xa = in[i], xb = in[i] * L::splat(0.5), xc = in[i] * L::splat(3.0);
+      processInterleaved(a, xa, b, xb, c, xc);
+      sink = sink + xa + xb + xc;
+    }
   }
   t.triodes = ms(s);
 
-  PotNetwork drive;
-  drive.setup(2.082e-9, 1e-9, 2e-11, 519000, 2200000, 1000000, 475000, rate, 2e-8, 0.0);
+  PotNetwork drive[2];
+  PresenceToneStack tone[2];
+  for (int c = 0; c < 2; ++c) {
+    const double* d = kDriveParts;
+    drive[c].setup(d[0], d[1], d[2], d[3], d[4], d[5], d[6], rate, 2e-8, 0.0);
+    drive[c].prepare(0.3);
+    const double* k = kToneParts;
+    tone[c].setup(k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], rate);
+    tone[c].prepare(0.5, 0.5, 0.5, 0.1);
+  }
   s = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    double a = x[i];
-    drive.process(0.3, &a);
-    sink += a;
+  for (int run = 0; run < kChannelRuns; ++run) {
+    PotNetwork* r[2] = {&drive[run], &drive[1]};
+    PotNetworkLanes<V> lanes;
+    lanes.load(r);
+    for (int i = 0; i < n; ++i) sink = sink + lanes.step(in[i]);
   }
   t.drive = ms(s);
-
-  PresenceToneStack tone;
-  tone.setup(5e-10, 2.2e-8, 2.2e-8, 3e-9, 47000, 250000, 1000000, 25000, 22000, 100000, 1000000, rate);
   s = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    double a = x[i];
-    tone.process(0.5, 0.5, 0.5, 0.1, &a);
-    sink += a;
+  for (int run = 0; run < kChannelRuns; ++run) {
+    PresenceToneStack* r[2] = {&tone[run], &tone[1]};
+    PresenceToneStackLanes<V> lanes;
+    lanes.load(r);
+    for (int i = 0; i < n; ++i) sink = sink + lanes.step(in[i]);
   }
   t.tone = ms(s);
 
-  PolyphaseHalfband12 up1, down1;
-  PolyphaseHalfband4 up2, down2, up3, down3;
-  up1.loadCoefficients(kHalfbandCoefs12);
-  down1.loadCoefficients(kHalfbandCoefs12);
-  for (PolyphaseHalfband4* h : {&up2, &down2, &up3, &down3}) h->loadCoefficients(kHalfbandCoefs4);
+  // The cascade's stages on one second: up and down at each factor.
+  PolyphaseHalfband12 h12[2][2];
+  PolyphaseHalfband4 h4[2][4];
+  for (int c = 0; c < 2; ++c) {
+    for (auto& h : h12[c]) h.loadCoefficients(kHalfbandCoefs12);
+    for (auto& h : h4[c]) h.loadCoefficients(kHalfbandCoefs4);
+  }
+  const int frames = n / f;
+  for (int i = 0; i < frames; ++i) buf[i] = L::toFloat(in[i]);
   s = Clock::now();
-  for (int i = 0; i < 2 * kFrames; ++i) {
-    float a, b;
-    up1.upsample(static_cast<float>(x[i]), a, b);
-    sink += down1.downsample(a, b);
-    for (int k = 0; k < (f >= 4 ? 2 : 0); ++k) {
-      up2.upsample(a, a, b);
-      sink += down2.downsample(a, b);
+  for (int run = 0; run < kChannelRuns; ++run) {
+    auto pick = [&](auto& table, int k) {
+      std::array<std::remove_reference_t<decltype(table[0][0])>*, 2> r = {&table[run][k], &table[1][k]};
+      return r;
+    };
+    HalfbandLanes<V, 12> s12;
+    HalfbandLanes<V, 4> s4;
+    int len = frames;
+    auto r = pick(h12, 0);
+    s12.load(r.data());
+    s12.upsample(buf.data(), up.data(), len);
+    len *= 2;
+    for (int k = 0; (2 << k) < f; ++k) {
+      auto q = pick(h4, k);
+      s4.load(q.data());
+      s4.upsample(up.data(), buf.data() + n - 2 * len, len);
+      std::copy_n(buf.data() + n - 2 * len, 2 * len, up.data());
+      len *= 2;
     }
-    for (int k = 0; k < (f >= 8 ? 4 : 0); ++k) {
-      up3.upsample(b, a, b);
-      sink += down3.downsample(a, b);
+    for (int k = 0; (2 << k) < f; ++k) {
+      auto q = pick(h4, 2 + k);
+      s4.load(q.data());
+      s4.downsample(up.data(), buf.data() + n / 2, len / 2);
+      std::copy_n(buf.data() + n / 2, len / 2, up.data());
+      len /= 2;
     }
+    auto d = pick(h12, 1);
+    s12.load(d.data());
+    s12.downsample(up.data(), buf.data() + n / 2, len / 2);
+    sink = sink + buf[n / 2];
   }
   t.halfband = ms(s);
-  gSink = sink;
+  gSink = L::get(sink, 0);
   return t;
+}
+
+BlockPair timeBlocks(int f) {
+  const int n = f * kFrames;  // oversampled samples per channel
+  std::vector<double> x(n);
+  for (int i = 0; i < n; ++i) x[i] = 2.0 * std::sin(0.0031 * i) + 0.5 * std::sin(0.071 * i);
+  return {timeBlocksAs<LanePair>(f, x), timeBlocksAs<double>(f, x)};
 }
 
 std::string defaultPluginPath() {
@@ -210,7 +284,7 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<double> peerMs;
-  std::vector<BlockTimes> blocks[3];
+  std::vector<BlockPair> blocks[3];
   for (int r = 0; r < reps; ++r) {
     for (Config& c : configs) c.ms.push_back(timeSindra(c.effect, in, out));
     if (peer) peerMs.push_back(timePeer(*peer, in, out));
@@ -219,22 +293,30 @@ int main(int argc, char** argv) {
 
   const double peerMedian = peer ? median(peerMs) : 0.0;
   if (peer) std::printf("peer (stereo amp, cabinet off): %.2f ms per second of stereo audio\n", peerMedian);
-  std::printf("%-8s %-7s %10s %12s   blocks' share: triodes drive tone half-band\n", "factor", "mode",
+  std::printf("%-8s %-7s %10s %12s   blocks' share, paired: triodes drive tone half-band\n", "factor", "mode",
               "ms per s", "Sindra/peer");
+  auto medianOf = [](const std::vector<BlockPair>& v, bool paired, double BlockTimes::*field) {
+    std::vector<double> m;
+    for (const BlockPair& b : v) m.push_back((paired ? b.paired : b.scalar).*field);
+    return median(m);
+  };
+  constexpr double BlockTimes::*kFields[] = {&BlockTimes::triodes, &BlockTimes::drive, &BlockTimes::tone,
+                                             &BlockTimes::halfband};
   for (const Config& c : configs) {
     const double m = median(c.ms);
     const int k = c.factor == 2 ? 0 : c.factor == 4 ? 1 : 2;
-    std::vector<double> tri, drv, ton, hb;
-    for (const BlockTimes& b : blocks[k]) {
-      tri.push_back(b.triodes);
-      drv.push_back(b.drive);
-      ton.push_back(b.tone);
-      hb.push_back(b.halfband);
-    }
     char ratio[32] = "-";
     if (peer) std::snprintf(ratio, sizeof ratio, "%.2f", m / peerMedian);
-    std::printf("%-8d %-7s %10.2f %12s   %5.0f%% %5.0f%% %5.0f%% %5.0f%%\n", c.factor, c.mode, m, ratio,
-                100 * median(tri) / m, 100 * median(drv) / m, 100 * median(ton) / m, 100 * median(hb) / m);
+    std::printf("%-8d %-7s %10.2f %12s  ", c.factor, c.mode, m, ratio);
+    for (auto field : kFields) std::printf(" %5.0f%%", 100 * medianOf(blocks[k], true, field) / m);
+    std::printf("\n");
+  }
+  std::printf("paired / scalar block time (both channels): triodes drive tone half-band\n");
+  for (int k = 0; k < 3; ++k) {
+    std::printf("%-8d        ", 2 << k);
+    for (auto field : kFields)
+      std::printf(" %6.2f", medianOf(blocks[k], true, field) / medianOf(blocks[k], false, field));
+    std::printf("\n");
   }
   for (Config& c : configs) c.effect->dispatcher(c.effect, effClose, 0, 0, nullptr, 0.0f);
   return 0;
