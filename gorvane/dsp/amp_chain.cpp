@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "amp/halfband_lanes.h"
 #include "core/clamp_unit.h"
-#include "gorvane/dsp/amp_chain_lanes.h"
+#include "gorvane/dsp/amp_cascade.h"
 #include "gorvane/dsp/low_shelf.h"
 #include "gorvane/dsp/section_setups.h"
 #include "gorvane/dsp/table_shaper.h"
@@ -34,7 +33,7 @@ void AmpFilters::design(double overRate) {
   setupBiquadHighPass(kDcBlockerHz, kAmpQ, overRate, dcBlocker);
 }
 
-AmpChannel::AmpChannel() {
+AmpChannel::AmpChannel() : avx(ampAvxAvailable()) {
   // The coefficient sets are constants: loaded once, the histories start 0.
   up12.loadCoefficients(kHalfbandCoefs12);
   down12.loadCoefficients(kHalfbandCoefs12);
@@ -298,57 +297,6 @@ float amplify(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampl
   return ch.down12.downsample(y0, y1);
 }
 
-namespace {
-
-// Runs one half-band stage (member of AmpChannel) of every lane's channel
-// over a chunk: load, the whole chunk, store.
-template <typename V, int N, typename Run>
-void overChunk(AmpChannel* const* ch, PolyphaseHalfband<N> AmpChannel::*member, Run&& run) {
-  constexpr int lanes = Lanes<V>::kCount;
-  PolyphaseHalfband<N>* h[lanes];
-  for (int c = 0; c < lanes; ++c) h[c] = &(ch[c]->*member);
-  HalfbandLanes<V, N> stage;
-  stage.load(h);
-  run(stage);
-  stage.store(h);
-}
-
-// low holds the chunk's n host-rate samples (float values) on entry and the
-// last down-sampler's outputs on return.
-template <typename V>
-void cascade(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
-             double overRate, V* low, int n) {
-  using L = Lanes<V>;
-  constexpr int kMaxFactor = 8;
-  V hi2[2 * kAmpChunkFrames], hi4[4 * kAmpChunkFrames], hi8[kMaxFactor * kAmpChunkFrames];
-  const int factor = oversampling == 8 || oversampling == 4 ? oversampling : 2;
-
-  overChunk<V, 12>(ch, &AmpChannel::up12, [&](auto& st) { st.upsample(low, hi2, n); });
-  // 2.0f times a float: the double product is exact, its rounding the
-  // float product.
-  for (int i = 0; i < 2 * n; ++i) hi2[i] = L::toFloat(L::splat(kFirstStageGain) * hi2[i]);
-  V* chain = hi2;
-  if (factor >= 4) {
-    overChunk<V, 8>(ch, &AmpChannel::up8, [&](auto& st) { st.upsample(hi2, hi4, 2 * n); });
-    chain = hi4;
-    if (factor == 8) {
-      overChunk<V, 4>(ch, &AmpChannel::up4, [&](auto& st) { st.upsample(hi4, hi8, 4 * n); });
-      chain = hi8;
-    }
-  }
-
-  AmpChainLanes<V> amp;
-  amp.load(ch, f, s, overRate);
-  amp.run(chain, factor * n);
-  amp.store(ch, f);
-
-  if (factor == 8) overChunk<V, 4>(ch, &AmpChannel::down4, [&](auto& st) { st.downsample(hi8, hi4, 4 * n); });
-  if (factor >= 4) overChunk<V, 8>(ch, &AmpChannel::down8, [&](auto& st) { st.downsample(hi4, hi2, 2 * n); });
-  overChunk<V, 12>(ch, &AmpChannel::down12, [&](auto& st) { st.downsample(hi2, low, n); });
-}
-
-}  // namespace
-
 void amplifyChunk(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
                   const double* x, float* y, int n) {
   n = std::clamp(n, 0, kAmpChunkFrames);
@@ -356,7 +304,11 @@ void amplifyChunk(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int overs
   for (int i = 0; i < n; ++i) low[i] = static_cast<float>(x[i]);
   AmpChannel* const channels[1] = {&ch};
   AmpFilters* const filters[1] = {&f};
-  cascade<double>(channels, filters, s, oversampling, overRate, low, n);
+  if (ch.avx) {
+    runCascadeMonoAvx(channels, filters, s, oversampling, overRate, low, n);
+  } else {
+    runCascade<double>(channels, filters, s, oversampling, overRate, low, n);
+  }
   for (int i = 0; i < n; ++i) y[i] = static_cast<float>(low[i]);
 }
 
@@ -370,7 +322,11 @@ void amplifyChunkPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& rig
   for (int i = 0; i < n; ++i) low[i] = Lanes<LanePair>::toFloat(LanePair{xLeft[i], xRight[i]});
   AmpChannel* const channels[2] = {&left, &right};
   AmpFilters* const filters[2] = {&leftFilters, &rightFilters};
-  cascade<LanePair>(channels, filters, s, oversampling, overRate, low, n);
+  if (left.avx) {
+    runCascadeStereoAvx(channels, filters, s, oversampling, overRate, low, n);
+  } else {
+    runCascade<LanePair>(channels, filters, s, oversampling, overRate, low, n);
+  }
   for (int i = 0; i < n; ++i) {
     yLeft[i] = static_cast<float>(low[i][0]);
     yRight[i] = static_cast<float>(low[i][1]);

@@ -66,6 +66,10 @@ struct AmpChannel {
   PolyphaseHalfband8 up8, down8;
   PolyphaseHalfband4 up4, down4;
 
+  // The chunked cascade runs its AVX build (ampAvxAvailable() at
+  // construction; the pair form follows the left channel's).
+  bool avx;
+
   AmpChannel();
   // Takes the rate coefficients of a design; states carry over.
   void adopt(const AmpFilters& design);
@@ -107,6 +111,8 @@ float amplify(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampl
 // amplify on each frame in turn. The pair form runs both channels as the
 // two lanes of one vector.
 inline constexpr int kAmpChunkFrames = 64;
+// The CPU and the system run AVX.
+bool ampAvxAvailable();
 void amplifyChunk(AmpChannel& ch, AmpFilters& f, const AmpSettings& s, int oversampling, double overRate,
                   const double* x, float* y, int n);
 void amplifyChunkPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& right, AmpFilters& rightFilters,

@@ -12,6 +12,9 @@
 // of each other, so the processor overlaps them instead of waiting for
 // each in turn.
 //
+// Internal linkage, as the shared lane blocks: each file that runs the
+// chain compiles its own copy for its own instruction set.
+//
 // Audio thread only; no allocation.
 #pragma once
 
@@ -27,6 +30,8 @@
 #include "gorvane/dsp/tone_stack.h"
 
 static_assert(kGorvaneTriodeModel.coefCount == 13, "the lanes' curve length");
+
+namespace {
 
 // ToneStack::process with the coefficients of the chunk's knobs (the
 // records are prepared before load()).
@@ -281,3 +286,5 @@ struct AmpChainLanes {
     return L::toFloat(dcBlocker.step(y));
   }
 };
+
+}  // namespace

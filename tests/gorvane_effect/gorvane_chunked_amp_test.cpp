@@ -5,7 +5,7 @@
 // sizes, knob changes between blocks and samples that reach the clips and
 // the recovery paths; what the amplifier hands the cabinets (their input
 // blocks) must equal the reference bit for bit at 2x, 4x and 8x, mono and
-// stereo, in both channels.
+// stereo, in both channels, in the baseline build and the AVX build.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,21 +24,23 @@ namespace {
 
 struct Case {
   int factor;
-  bool stereo, lead, boost;
+  bool stereo, lead, boost, avx;
 };
 
 std::vector<Case> allCases() {
   std::vector<Case> cases;
-  for (int factor : {2, 4, 8})
-    for (bool stereo : {false, true})
-      for (int voicing = 0; voicing < 3; ++voicing) cases.push_back({factor, stereo, voicing > 0, voicing == 2});
+  for (bool avx : {false, true})
+    for (int factor : {2, 4, 8})
+      for (bool stereo : {false, true})
+        for (int voicing = 0; voicing < 3; ++voicing)
+          cases.push_back({factor, stereo, voicing > 0, voicing == 2, avx});
   return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
   return std::to_string(c.factor) + "x" + (c.stereo ? "Stereo" : "Mono") +
-         (c.lead ? (c.boost ? "LeadBoost" : "Lead") : "Clean");
+         (c.lead ? (c.boost ? "LeadBoost" : "Lead") : "Clean") + (c.avx ? "Avx" : "Baseline");
 }
 
 // Rate and LowQ/HighQ that give each factor.
@@ -65,7 +67,9 @@ class GorvaneChunkedAmp : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GorvaneChunkedAmp, EqualsThePerSampleCascadeBitForBit) {
   const Case& c = GetParam();
+  if (c.avx && !ampAvxAvailable()) GTEST_SKIP() << "no AVX on this machine";
   GorvaneProbe fx;
+  fx.useAvxAmp(c.avx);
   AEffect* e = fx.getAeffect();
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, rateFor(c.factor));
   e->setParameter(e, gp::kLowHighQ, highQFor(c.factor));

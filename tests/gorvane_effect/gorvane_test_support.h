@@ -39,6 +39,10 @@ class GorvaneProbe : public Gorvane {
   const double* inputBlockOf(int side) const { return audio.inputBlock[side].get(); }
   int blockPosValue() const { return audio.blockPos; }
   const AmpFilters& ampFiltersOf(int side) const { return audio.ampFilters[side]; }
+  // Which build of the chunked amplifier runs (AVX only where available).
+  void useAvxAmp(bool on) {
+    for (AmpChannel& ch : audio.amp) ch.avx = on && ampAvxAvailable();
+  }
 };
 
 // A unit impulse as a packed spectrum of length n: every real part 1.

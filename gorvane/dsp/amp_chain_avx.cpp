@@ -1,0 +1,65 @@
+// The chunked cascade compiled for AVX: VEX encodings, no FMA (a fused
+// a * b + c would round once and the results would no longer match the
+// baseline build's), the stereo half-band stages four wide. Run only where
+// the CPU supports AVX.
+#include "gorvane/dsp/amp_chain.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Before the AVX region, so that library and shared code stays baseline.
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+#include <immintrin.h>
+#include <initializer_list>
+
+#include "amp/polyphase_halfband.h"
+#include "amp/triode_stage.h"
+#include "core/biquad.h"
+#include "gorvane/dsp/shaper_table.h"
+#include "gorvane/dsp/table_shaper.h"
+#include "gorvane/dsp/tone_stack.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+
+#include "gorvane/dsp/amp_cascade.h"
+#include "gorvane/dsp/halfband_quad.h"
+
+void runCascadeMonoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
+                       double overRate, double* low, int n) {
+  runCascade<double>(ch, f, s, oversampling, overRate, low, n);
+}
+
+void runCascadeStereoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
+                         double overRate, LanePair* low, int n) {
+  // The half-band stages run both chains of both channels in one vector.
+  runCascade<LanePair, HalfbandQuad>(ch, f, s, oversampling, overRate, low, n);
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool ampAvxAvailable() {
+  // Also reached from static constructors, before the library would have
+  // filled in the CPU model itself.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+
+#else
+
+#include "gorvane/dsp/amp_cascade.h"
+
+bool ampAvxAvailable() { return false; }
+void runCascadeMonoAvx(AmpChannel* const*, AmpFilters* const*, const AmpSettings&, int, double, double*, int) {}
+void runCascadeStereoAvx(AmpChannel* const*, AmpFilters* const*, const AmpSettings&, int, double, LanePair*, int) {}
+
+#endif
