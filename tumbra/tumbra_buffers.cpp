@@ -1,5 +1,7 @@
 #include "tumbra/tumbra_buffers.h"
 
+#include <new>
+
 namespace {
 
 std::unique_ptr<double[]> zeroed(int count) { return std::unique_ptr<double[]>(new double[count]()); }
@@ -15,5 +17,8 @@ TumbraBuffers TumbraBuffers::create(int n) {
   b.normalizedSpectrum = zeroed(n);
   for (auto& a : b.inputBlock) a = zeroed(n);
   for (auto& a : b.inputSpectrum) a = zeroed(n);
+  for (auto& l : b.inputLine) {
+    if (!l.allocate(n)) throw std::bad_alloc();
+  }
   return b;
 }

@@ -159,22 +159,14 @@ void Tumbra::runBlockStep() {
   }
   if (!readsLeft && !readsRight) return;
   const double rate = sampleRate;
-  auto run = [&](auto& fft) {
-    // Channel by channel: each slot's result depends only on its own state
-    // and its channel's transform, and the block just transformed is
-    // still in cache for the slots that read it.
-    for (int c = 0; c < 2; ++c) {
-      if (!(c == 0 ? readsLeft : readsRight)) continue;
-      double* const spectrum = buf.inputSpectrum[c].get();
-      fft.forward(buf.inputBlock[c].get(), spectrum);
-      for (int k = 0; k < kTumbraSlots; ++k) {
-        if (route[k] == c + 1) slots[k].processBlock(spectrum, blockLength, fftSize, rate, fft);
-      }
+  // Channel by channel: one transform of the block into the channel's
+  // line, then every slot reading it, while that spectrum is in cache.
+  for (int c = 0; c < 2; ++c) {
+    if (!(c == 0 ? readsLeft : readsRight)) continue;
+    SpectrumDelayLine& line = buf.inputLine[c];
+    line.push(buf.inputBlock[c].get(), blockLength);
+    for (int k = 0; k < kTumbraSlots; ++k) {
+      if (route[k] == c + 1) slots[k].processBlock(line, rate);
     }
-  };
-  if (fftSize == RealFft4096::kSize) {
-    run(audioFft4096);
-  } else {
-    run(audioFft2048);
   }
 }
