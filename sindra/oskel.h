@@ -76,6 +76,12 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   ChannelBlock left, right;
   // Stereo chunks run the AVX build of the cascade where the CPU has AVX.
   bool cascadeAvx = oskel_chain::avxCascadeAvailable();
+  // The anti-denormal tone by frame counter for the period it was made
+  // with: a host repeats its block size, so each value is computed once.
+  // NaN marks a value not computed yet.
+  static constexpr int kToneTableLength = 4096;
+  double toneTable[kToneTableLength];
+  double tonePeriod = -1.0;
   OskelDesign localDesign;  // the deferred redesign builds here, no allocation
 
   // Designs from host threads (setSampleRate, setProgram, setChunk); the

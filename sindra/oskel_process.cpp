@@ -5,7 +5,10 @@
 // left alone in mono); then per frame the output level. Every block sees
 // its samples in time order, so this equals running each host frame
 // through the whole cascade in turn.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "core/clamp_unit.h"
 #include "core/scoped_flush_denormals.h"
@@ -105,6 +108,10 @@ void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
     // Frames up to the chunk's size, ending early where a redesign is due
     // before the next frame.
     const double toneStep = kToneAngle * period;
+    if (!(tonePeriod == period)) {
+      tonePeriod = period;
+      std::fill(std::begin(toneTable), std::end(toneTable), std::numeric_limits<double>::quiet_NaN());
+    }
     int n = 0;
     do {
       const VstInt32 frame = i + n;
@@ -113,8 +120,12 @@ void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
       f.inputGain[n] = inputGain;
       f.fourK[n] = saturationFactor(s.mode, powerAmp);
       // The tone runs with a counter that falls from sampleFrames - 1.
-      const double count = static_cast<double>(sampleFrames - 1 - frame);
-      const double tone = kToneLevel * std::sin(toneStep * count);
+      const VstInt32 counter = sampleFrames - 1 - frame;
+      double tone = counter < kToneTableLength ? toneTable[counter] : std::numeric_limits<double>::quiet_NaN();
+      if (std::isnan(tone)) {
+        tone = kToneLevel * std::sin(toneStep * static_cast<double>(counter));
+        if (counter < kToneTableLength) toneTable[counter] = tone;
+      }
       // All inputs of the chunk are read before any output is written: the
       // host may process in place.
       const float xl = finiteOrZero(inL[frame]);
