@@ -61,6 +61,15 @@ struct GorvaneDesign {
   // The prepared spectra of both cabinets, elements 0..N-1.
   double spectrum[kGorvaneCabinets][kGorvaneImpulseField] = {};
 
+  // The test tone's sin(toneStep * k) for the frame counts k of the calls
+  // so far. Audio thread only, in the record it runs with: filled as calls
+  // need it and kept while the step stays (a record reused for another
+  // design starts again where the step differs).
+  static constexpr int kToneCacheFrames = 4096;
+  double toneStep = 0.0;
+  int toneFilled = 0;
+  double toneSin[kToneCacheFrames];
+
   unsigned layoutSerial = 0;  // buffers for this N and D
   bool hasLayout = false;     // layout holds them (the audio thread may lack them)
   GorvaneCabLayout layout;

@@ -111,6 +111,13 @@ void Gorvane::processFrames(float** inputs, float** outputs, int frames) {
 
   const bool cabinets = audio.fftSize == d.fftSize && audio.inputBlock[0] != nullptr && audio.blockLength > 0;
   const double toneStep = kTestToneRadians * d.period;
+  if (!(d.toneStep == toneStep)) {
+    d.toneStep = toneStep;
+    d.toneFilled = 0;
+  }
+  const int toneNeeded = std::min(frames, GorvaneDesign::kToneCacheFrames);
+  for (int k = d.toneFilled; k < toneNeeded; ++k) d.toneSin[k] = std::sin(toneStep * static_cast<double>(k));
+  d.toneFilled = std::max(d.toneFilled, toneNeeded);
   // The amplifier runs a chunk of frames at a time; all inputs of a chunk
   // are read before any of its outputs is written (a host may process in
   // place).
@@ -120,7 +127,11 @@ void Gorvane::processFrames(float** inputs, float** outputs, int frames) {
     const int chunk = std::min(kAmpChunkFrames, frames - start);
     for (int j = 0; j < chunk; ++j) {
       const int i = start + j;
-      const double tone = kTestToneLevel * std::sin(toneStep * static_cast<double>(frames - 1 - i));
+      // The tone counts down to 0 at the call's last frame.
+      const int k = frames - 1 - i;
+      const double tone = kTestToneLevel * (k < GorvaneDesign::kToneCacheFrames
+                                                ? d.toneSin[k]
+                                                : std::sin(toneStep * static_cast<double>(k)));
       xl[j] = static_cast<double>(inL[i]) + tone;
       xr[j] = static_cast<double>(inR[i]) + tone;
     }

@@ -2,10 +2,11 @@
 // the tested blocks: each host frame through amplify (one channel's cascade
 // of half-band stages and chain, one sample at a time). The effect is
 // driven through its descriptor as a host does, with host blocks of random
-// sizes, knob changes between blocks and samples that reach the clips and
-// the recovery paths; what the amplifier hands the cabinets (their input
-// blocks) must equal the reference bit for bit at 2x, 4x and 8x, mono and
-// stereo, in both channels, in the baseline build and the AVX build.
+// sizes, knob changes between blocks, silent blocks (the test tone alone),
+// LowQ/HighQ switches and samples that reach the clips and the recovery
+// paths; what the amplifier hands the cabinets (their input blocks) must
+// equal the reference bit for bit at 2x, 4x and 8x, mono and stereo, in
+// both channels, in the baseline build and the AVX build.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -82,24 +83,28 @@ TEST_P(GorvaneChunkedAmp, EqualsThePerSampleCascadeBitForBit) {
   const int blockLength = fx.audioBlockLength();
   ASSERT_GT(blockLength, 0);
 
-  // The reference starts from the effect's adopted objects.
+  // The reference starts from the effect's adopted objects (and again
+  // after the design the LowQ/HighQ switch below brings).
   AmpChannel refChannel[2] = {fx.ampChannel(0), fx.ampChannel(1)};
   AmpFilters refFilters[2] = {fx.ampFiltersOf(0), fx.ampFiltersOf(1)};
   const std::vector<double> rightBefore = statesOf(fx.ampChannel(1));
-  const double period = fx.activeDesign().period;
-  const double overRate = fx.activeDesign().overRate;
+  double period = fx.activeDesign().period;
+  double overRate = fx.activeDesign().overRate;
+  int factor = c.factor;
+  float highQ = highQFor(c.factor);
 
   std::mt19937 rng(300 + 10 * c.factor + (c.stereo ? 5 : 0) + (c.lead ? 1 : 0) + (c.boost ? 2 : 0));
   std::uniform_int_distribution<int> blockSize(1, blockLength);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   const int knobs[] = {gp::kInput, gp::kDrive1, gp::kMixPls, gp::kLow, gp::kMid, gp::kHigh, gp::kContour, gp::kPowerAmp};
   int done = 0;
-  for (int block = 0; done < 5000; ++block) {
+  for (int block = 0; done < 6000; ++block) {
     const int n = blockSize(rng);
     std::vector<float> inL(n), inR(n), outL(n), outR(n);
     // Loud in places: the grid conduction, the soft clip and the shaper's
     // clamps all act.
-    const float level = block % 3 == 0 ? 30.0f : 0.3f;
+    // Silent in others, where the test tone is all the chain hears.
+    const float level = block % 3 == 0 ? 30.0f : block % 5 == 2 ? 0.0f : 0.3f;
     for (int i = 0; i < n; ++i) {
       inL[i] = level * (2 * unit(rng) - 1);
       inR[i] = level * (2 * unit(rng) - 1);
@@ -121,9 +126,9 @@ TEST_P(GorvaneChunkedAmp, EqualsThePerSampleCascadeBitForBit) {
       // The test tone: 1e-10 at 1000 × the filter constant rad/s, counted
       // down to 0 at the call's last frame.
       const double tone = 1e-10 * std::sin(1000.0 * 6.28319304 * period * static_cast<double>(n - 1 - i));
-      const float yl = amplify(refChannel[0], refFilters[0], s, c.factor, overRate, static_cast<double>(inL[i]) + tone);
+      const float yl = amplify(refChannel[0], refFilters[0], s, factor, overRate, static_cast<double>(inL[i]) + tone);
       const float yr = c.stereo
-                           ? amplify(refChannel[1], refFilters[1], s, c.factor, overRate, static_cast<double>(inR[i]) + tone)
+                           ? amplify(refChannel[1], refFilters[1], s, factor, overRate, static_cast<double>(inR[i]) + tone)
                            : yl;
       const int pos = (pos0 + i) % blockLength;
       ASSERT_EQ(bitsOf(fx.inputBlockOf(0)[pos]), bitsOf(yl)) << "block " << block << " frame " << i;
@@ -131,6 +136,20 @@ TEST_P(GorvaneChunkedAmp, EqualsThePerSampleCascadeBitForBit) {
     }
     done += n;
     if (block % 3 == 1) e->setParameter(e, knobs[rng() % 8], unit(rng));
+    if (block % 8 == 7) {
+      // Another factor and tone step: a fresh design, taken with one frame.
+      highQ = 1.0f - highQ;
+      e->setParameter(e, gp::kLowHighQ, highQ);
+      fx.adoptNow();
+      ASSERT_NE(fx.audioOversampling(), factor);
+      for (int side = 0; side < 2; ++side) {
+        refChannel[side] = fx.ampChannel(side);
+        refFilters[side] = fx.ampFiltersOf(side);
+      }
+      period = fx.activeDesign().period;
+      overRate = fx.activeDesign().overRate;
+      factor = fx.audioOversampling();
+    }
   }
   // Mono leaves the right channel's cascade where it was.
   if (c.stereo) {
