@@ -74,7 +74,7 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   double period = 0;  // T of the design in use
   double rate = 0;    // R of the design in use
   ChannelBlock left, right;
-  // Stereo chunks run the AVX build of the cascade where the CPU has AVX.
+  // Chunks run the AVX build of the cascade where the CPU has AVX.
   bool cascadeAvx = oskel_chain::avxCascadeAvailable();
   // The anti-denormal tone by frame counter for the period it was made
   // with: a host repeats its block size, so each value is computed once.

@@ -1,4 +1,4 @@
-// The stereo cascade compiled for AVX. Not FMA: the compiler would fuse
+// The cascade compiled for AVX, mono and stereo. Not FMA: the compiler would fuse
 // a * b + c into one rounding and the results would no longer match the
 // baseline build's. Oskel runs it only where the CPU supports AVX.
 #include "sindra/oskel_chunk.h"
@@ -30,6 +30,11 @@
 
 namespace oskel_chain {
 
+void runMonoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
+                       const ChainSettings& s) {
+  runCascade<double>(blocks, f, n, factor, rate, s);
+}
+
 void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
                          const ChainSettings& s) {
   runCascade<LanePair>(blocks, f, n, factor, rate, s);
@@ -59,6 +64,7 @@ bool avxCascadeAvailable() {
 namespace oskel_chain {
 
 bool avxCascadeAvailable() { return false; }
+void runMonoCascadeAvx(ChannelBlock* const*, ChunkFrames&, int, int, double, const ChainSettings&) {}
 void runStereoCascadeAvx(ChannelBlock* const*, ChunkFrames&, int, int, double, const ChainSettings&) {}
 
 }  // namespace oskel_chain

@@ -54,10 +54,13 @@ struct ChunkFrames {
   float out[2][kChunkFrames];
 };
 
-// The stereo cascade (both lanes) built for AVX: the same operations as the
-// baseline build, with the shorter VEX encodings. Run it only where
-// avxCascadeAvailable() says the CPU and system support AVX.
+// The cascade built for AVX, for the left block alone (mono) or both
+// (stereo): the same operations as the baseline build, with the shorter
+// VEX encodings. Run it only where avxCascadeAvailable() says the CPU and
+// system support AVX.
 bool avxCascadeAvailable();
+void runMonoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
+                       const ChainSettings& s);
 void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
                          const ChainSettings& s);
 

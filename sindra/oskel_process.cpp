@@ -146,7 +146,11 @@ void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
       }
     } else {
       ChannelBlock* const blocks[1] = {&left};
-      runCascade<double>(blocks, f, n, activeOversampling, rate, cs);
+      if (cascadeAvx) {
+        runMonoCascadeAvx(blocks, f, n, activeOversampling, rate, cs);
+      } else {
+        runCascade<double>(blocks, f, n, activeOversampling, rate, cs);
+      }
       for (int j = 0; j < n; ++j) f.out[1][j] = f.out[0][j];
     }
     for (int j = 0; j < n; ++j) {

@@ -128,22 +128,21 @@ class PerSampleOskel : public OskelProbe {
 struct Case {
   int channel, mode, factor;
   bool stereo;
-  bool avx;  // stereo through the AVX build of the cascade
+  bool avx;  // through the AVX build of the cascade
 };
 
 std::vector<Case> allCases() {
   std::vector<Case> cases;
-  for (const Row& r : allRows()) {
-    cases.push_back({r.channel, r.mode, r.factor, false, false});
-    for (bool avx : {false, true}) cases.push_back({r.channel, r.mode, r.factor, true, avx});
-  }
+  for (const Row& r : allRows())
+    for (bool stereo : {false, true})
+      for (bool avx : {false, true}) cases.push_back({r.channel, r.mode, r.factor, stereo, avx});
   return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
   return std::string(channelName(c.channel)) + modeName(c.mode) + std::to_string(c.factor) + "x" +
-         (c.stereo ? (c.avx ? "StereoAvx" : "Stereo") : "Mono");
+         (c.stereo ? "Stereo" : "Mono") + (c.avx ? "Avx" : "");
 }
 
 class OskelChunkedChain : public ::testing::TestWithParam<Case> {};

@@ -46,7 +46,7 @@ class OskelProbe : public Oskel {
   OskelProgram& record(int k) { return programs[k]; }
 
   Settings settings() const { return loadSettings(); }
-  // Stereo chunks through the AVX build (where the CPU has it) or the baseline one.
+  // Chunks through the AVX build of the cascade (where the CPU has it) or the baseline one.
   void useAvxCascade(bool on) { cascadeAvx = on && oskel_chain::avxCascadeAvailable(); }
   // What processReplacing does when it finds the redesign flag raised.
   void redesignNow() { redesignOnAudioThread(); }
