@@ -80,7 +80,7 @@ struct ToneStackLanes {
 
 // softClip per lane; the exponential only in the lanes above 0.
 template <typename V>
-inline V softClipLanes(V y) {
+[[gnu::always_inline]] inline V softClipLanes(V y) {
   using L = Lanes<V>;
   const auto above = L::lt(L::splat(0.0), y);
   if (L::any(above)) {
@@ -124,22 +124,24 @@ inline ShaperRows<LanePair> shaperRows(LanePair row) {
 #endif
 }
 
-// TableShaper::process per lane. Lanes at or beyond the clamps (and NaN,
-// read as 0) take row 1999 and their constant at the end. The row is
-// limited before the truncation, which gives the same index as limiting
-// the truncated row: both ends are whole numbers.
+// TableShaper::process per lane. Lanes at or beyond the clamps (and NaN)
+// are read at 0 and take their constant at the end (NaN keeps the curve at
+// 0). The row is limited before the truncation, which gives the same index
+// as limiting the truncated row (the limit is a whole number); inside the
+// clamps 10 x + 1999 is never below the first row, so only the upper limit
+// can act.
 template <typename V>
-inline V tableShaperLanes(V x) {
+[[gnu::always_inline]] inline V tableShaperLanes(V in) {
   using L = Lanes<V>;
   using namespace table_shaper;
   static_assert(kFirstRow > 1, "every row read has a row before it");
-  x = L::select(L::isNan(x), L::splat(0.0), x);
-  const auto low = L::negate(L::lt(L::splat(kClampLow), x));  // x <= kClampLow
-  const auto high = L::ge(x, L::splat(kClampHigh));
-  x = L::select(L::either(low, high), L::splat(0.0), x);
-  // Inside the clamps 10 x + 1999 is above 0, where truncation is the floor.
+  static_assert(kRowsPerUnit * kClampLow + kRowOfZero == kFirstRow, "the first row is the lower clamp's");
+  // Mostly every lane lies inside the clamps (NaN does not).
+  const auto inside = L::both(L::lt(L::splat(kClampLow), in), L::lt(in, L::splat(kClampHigh)));
+  const bool allInside = L::all(inside);
+  const V x = allInside ? in : L::select(inside, in, L::splat(0.0));
+  // Above 0, where truncation is the floor.
   V row = L::splat(kRowsPerUnit) * x + L::splat(kRowOfZero);
-  row = L::select(L::lt(row, L::splat(kFirstRow)), L::splat(kFirstRow), row);
   row = L::select(L::lt(L::splat(kLastRow), row), L::splat(kLastRow), row);
   const ShaperRows<V> r = shaperRows(row);
   // Halving by a product: both give x/2 correctly rounded.
@@ -147,10 +149,11 @@ inline V tableShaperLanes(V x) {
   const V t = (x - r.x0) / (r.x1 - r.x0);
   const V m1 = (r.p2 - r.p0) * half;
   const V m2 = (r.p3 - r.p1) * half;
-  const V y = r.p1 + m1 * t + (three * (r.p2 - r.p1) - two * m1 - m2) * t * t +
-              (two * (r.p1 - r.p2) + m1 + m2) * t * t * t;
-  return L::select(low, L::splat(kShaperTable[1]),
-                   L::select(high, L::splat(kShaperTable[2 * kShaperRows - 1]), y));
+  V y = r.p1 + m1 * t + (three * (r.p2 - r.p1) - two * m1 - m2) * t * t +
+        (two * (r.p1 - r.p2) + m1 + m2) * t * t * t;
+  if (allInside) return y;
+  y = L::select(L::ge(L::splat(kClampLow), in), L::splat(kShaperTable[1]), y);
+  return L::select(L::ge(in, L::splat(kClampHigh)), L::splat(kShaperTable[2 * kShaperRows - 1]), y);
 }
 
 template <typename V>
