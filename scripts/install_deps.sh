@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb x11-utils libxres-dev
   lsp-plugins-vst dpf-plugins-vst
   liblilv-dev x42-plugins lsp-plugins-lv2 guitarix-lv2
+  python3
 )
 
 missing=()
