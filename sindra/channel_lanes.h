@@ -6,12 +6,13 @@
 // in the order the chain gives them, so the results equal a per-sample run
 // of the blocks bit for bit.
 //
-// The chain over a chunk is skewed: each pass of the loop runs the first
-// group of sections on sample t, the second on t - 1, the third on t - 2
-// and the last on t - 3. The three triode stages' recurrences are long and
-// independent of each other; run side by side, their operations
-// interleaved, the processor overlaps them instead of waiting for each in
-// turn.
+// The preamp over a chunk is skewed: each pass of the loop runs the first
+// triode and its network on sample t, the second on t - 1, the third on
+// t - 2. The three triode stages' recurrences are long and independent of
+// each other; run side by side, their operations interleaved, the
+// processor overlaps them instead of waiting for each in turn. The rest
+// runs in passes over the chunk, the exponentials in passes of their own
+// so that no library call sits inside a filter loop.
 //
 // Audio thread only; no allocation.
 #pragma once
