@@ -55,7 +55,12 @@ XSession::XSession() {
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
   }
-  display_ = XOpenDisplay(nullptr);
+  // A server busy with another test's clients may refuse a connection for
+  // a moment; that is no missing environment, so try again briefly.
+  for (int attempt = 0; attempt < 20 && !display_; ++attempt) {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) usleep(100000);
+  }
   if (!display_) why_ = "cannot open the X display";
 }
 
