@@ -179,4 +179,26 @@ template <typename V, int CA, int CB, int CC>
   xc = c.end(wc);
 }
 
+// Two stages (of any lane types) on one sample each, interleaved as
+// above.
+template <typename VA, int CA, typename VC, int CC>
+[[gnu::always_inline]] inline void processInterleaved(TriodeStageLanes<VA, CA>& a, VA& xa,
+                                                      TriodeStageLanes<VC, CC>& c, VC& xc) {
+  using A = TriodeStageLanes<VA, CA>;
+  using C = TriodeStageLanes<VC, CC>;
+  auto wa = a.begin(xa);
+  auto wc = c.begin(xc);
+  constexpr int steps =
+      std::max({A::kNumeratorSteps, A::kDenominatorSteps, C::kNumeratorSteps, C::kDenominatorSteps});
+#pragma GCC unroll 16
+  for (int s = 0; s < steps; ++s) {
+    if (s >= steps - C::kNumeratorSteps) c.numeratorStep(wc, s - (steps - C::kNumeratorSteps));
+    if (s >= steps - C::kDenominatorSteps) c.denominatorStep(wc, s - (steps - C::kDenominatorSteps));
+    if (s >= steps - A::kNumeratorSteps) a.numeratorStep(wa, s - (steps - A::kNumeratorSteps));
+    if (s >= steps - A::kDenominatorSteps) a.denominatorStep(wa, s - (steps - A::kDenominatorSteps));
+  }
+  xa = a.end(wa);
+  xc = c.end(wc);
+}
+
 }  // namespace

@@ -252,23 +252,34 @@ struct ChainLanes {
   }
 };
 
-// The chain on n oversampled samples in place; fourK[i >> factorShift] is
-// the saturation factor of sample i's host frame.
-template <typename V, bool Raw, int Before, int Count>
-void runChainSkewed(ChainLanes<V>& k, V* __restrict x, int n, const double* fourK, int factorShift) {
-  for (int t = 0; t < n + 2; ++t) {
-    if (t >= 2 && t < n) {
-      V a = x[t], b = x[t - 1], c = x[t - 2];
-      processInterleaved(k.v1, a, k.v2, b, k.v3, c);
-      x[t] = k.template afterV1<Raw>(a);
-      x[t - 1] = k.template afterV2<Raw>(b);
-      x[t - 2] = c;
-    } else {
-      if (t < n) x[t] = k.template groupA<Raw>(x[t]);
-      if (t >= 1 && t <= n) x[t - 1] = k.template groupB<Raw>(x[t - 1]);
-      if (t >= 2 && t <= n + 1) x[t - 2] = k.v3.process(x[t - 2]);
+// The preamp on n oversampled samples in place, skewed, the three triode
+// stages' operations interleaved; the third stage's output is left for the
+// limiter pass.
+struct SkewedPreamp {
+  template <bool Raw, typename V>
+  static void run(ChainLanes<V>& k, V* __restrict x, int n) {
+    for (int t = 0; t < n + 2; ++t) {
+      if (t >= 2 && t < n) {
+        V a = x[t], b = x[t - 1], c = x[t - 2];
+        processInterleaved(k.v1, a, k.v2, b, k.v3, c);
+        x[t] = k.template afterV1<Raw>(a);
+        x[t - 1] = k.template afterV2<Raw>(b);
+        x[t - 2] = c;
+      } else {
+        if (t < n) x[t] = k.template groupA<Raw>(x[t]);
+        if (t >= 1 && t <= n) x[t - 1] = k.template groupB<Raw>(x[t - 1]);
+        if (t >= 2 && t <= n + 1) x[t - 2] = k.v3.process(x[t - 2]);
+      }
     }
   }
+};
+
+// The chain on n oversampled samples in place; fourK[i >> factorShift] is
+// the saturation factor of sample i's host frame. Preamp runs the preamp
+// (SkewedPreamp or a wider form of it).
+template <typename Preamp, typename V, bool Raw, int Before, int Count>
+void runChainSkewed(ChainLanes<V>& k, V* __restrict x, int n, const double* fourK, int factorShift) {
+  Preamp::template run<Raw>(k, x, n);
   // The passes that call exp run apart from the filters, so that no call
   // sits inside a filter loop.
   for (int t = 0; t < n; ++t) x[t] = ChainLanes<V>::limit(x[t]);
@@ -279,21 +290,21 @@ void runChainSkewed(ChainLanes<V>& k, V* __restrict x, int n, const double* four
   for (int t = 0; t < n; ++t) x[t] = k.template fromExponential<Before, Count>(x[t]);
 }
 
-template <typename V>
+template <typename V, typename Preamp = SkewedPreamp>
 void runChain(ChainLanes<V>& k, const ChainSettings& s, V* x, int n, const double* fourK,
               int factorShift) {
   if (s.mode == kOskelRaw) {
-    runChainSkewed<V, true, 2, 2>(k, x, n, fourK, factorShift);
+    runChainSkewed<Preamp, V, true, 2, 2>(k, x, n, fourK, factorShift);
   } else if (s.mode == kOskelVintage) {
     if (k.voicingCount == 3) {
-      runChainSkewed<V, false, 3, 3>(k, x, n, fourK, factorShift);
+      runChainSkewed<Preamp, V, false, 3, 3>(k, x, n, fourK, factorShift);
     } else {
-      runChainSkewed<V, false, 2, 2>(k, x, n, fourK, factorShift);
+      runChainSkewed<Preamp, V, false, 2, 2>(k, x, n, fourK, factorShift);
     }
   } else if (k.voicingCount == 3) {
-    runChainSkewed<V, false, 0, 3>(k, x, n, fourK, factorShift);
+    runChainSkewed<Preamp, V, false, 0, 3>(k, x, n, fourK, factorShift);
   } else {
-    runChainSkewed<V, false, 0, 2>(k, x, n, fourK, factorShift);
+    runChainSkewed<Preamp, V, false, 0, 2>(k, x, n, fourK, factorShift);
   }
 }
 

@@ -15,8 +15,9 @@ void setLanes(V& v, const float (&x)[2][kChunkFrames], int i) {
   for (int c = 0; c < Lanes<V>::kCount; ++c) Lanes<V>::set(v, c, x[c][i]);
 }
 
-// The cascade over n frames at factor 2, 4 or 8 for the blocks of the lanes.
-template <typename V>
+// The cascade over n frames at factor 2, 4 or 8 for the blocks of the lanes;
+// Preamp runs the chain's preamp (see runChain).
+template <typename V, typename Preamp = SkewedPreamp>
 void runCascade(ChannelBlock* const* b, ChunkFrames& f, int n, int factor, double rate,
                 const ChainSettings& s) {
   using L = Lanes<V>;
@@ -57,7 +58,7 @@ void runCascade(ChannelBlock* const* b, ChunkFrames& f, int n, int factor, doubl
 
   ChainLanes<V> k;
   k.load(b, s, rate);
-  runChain(k, s, chain, n << shift, f.fourK, shift);
+  runChain<V, Preamp>(k, s, chain, n << shift, f.fourK, shift);
   k.store(b, s);
 
   if (factor >= 8) {

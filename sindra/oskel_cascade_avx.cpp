@@ -1,6 +1,8 @@
-// The cascade compiled for AVX, mono and stereo. Not FMA: the compiler would fuse
-// a * b + c into one rounding and the results would no longer match the
-// baseline build's. Oskel runs it only where the CPU supports AVX.
+// The cascade compiled for AVX, mono and stereo; in stereo the first two
+// triode stages of both channels run four wide. Not FMA: the compiler
+// would fuse a * b + c into one rounding and the results would no longer
+// match the baseline build's. Oskel runs it only where the CPU supports
+// AVX.
 #include "sindra/oskel_chunk.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -9,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <initializer_list>
+#include <type_traits>
 
 #include "amp/polyphase_halfband.h"
 #include "amp/triode_stage.h"
@@ -27,6 +31,7 @@
 #endif
 
 #include "sindra/oskel_cascade.h"
+#include "sindra/preamp_four_wide.h"
 
 namespace oskel_chain {
 
@@ -37,7 +42,7 @@ void runMonoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int f
 
 void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int factor, double rate,
                          const ChainSettings& s) {
-  runCascade<LanePair>(blocks, f, n, factor, rate, s);
+  runCascade<LanePair, SkewedPreampFourWide>(blocks, f, n, factor, rate, s);
 }
 
 }  // namespace oskel_chain
