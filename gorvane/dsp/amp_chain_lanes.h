@@ -218,49 +218,70 @@ struct AmpChainLanes {
   // A and B on t, C on t - 1), their operations interleaved; the blocks
   // between the stages hand their results to the next pass.
   void run(V* __restrict x, int n) {
-    const V zero = L::splat(0.0);
+    V toNext = L::splat(0.0), toLast = L::splat(0.0);
     if (lead) {
-      V toE = zero, toF = zero;
-      for (int t = 0; t < n + 2; ++t) {
-        const bool d = t < n, e = t >= 1 && t <= n, f = t >= 2;
-        V xd = d ? L::splat(kLeadInputGain) * (gain * x[t]) : zero;
-        V xe = toE, xf = toF;
-        if (d && e && f) {
-          processInterleaved(first, xd, second, xe, third, xf);
-        } else {
-          if (d) xd = first.process(xd);
-          if (e) xe = second.process(xe);
-          if (f) xf = third.process(xf);
-        }
-        if (f) x[t - 2] = output(softClipLanes(xf * leadOutput));
-        if (e) toF = lowPass2.step(shelf2.step(xe));
-        if (d) {
-          xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
-          toE = lowPass1.step(shelf1.step(xd));
-        }
+      // Passes t = 0 and 1 fill the skew, n and n + 1 drain it.
+      if (n == 1) {
+        leadPass<true, false, false>(x, 0, toNext, toLast);
+        leadPass<false, true, false>(x, 1, toNext, toLast);
+        leadPass<false, false, true>(x, 2, toNext, toLast);
+        return;
       }
+      if (n < 2) return;
+      leadPass<true, false, false>(x, 0, toNext, toLast);
+      leadPass<true, true, false>(x, 1, toNext, toLast);
+      for (int t = 2; t < n; ++t) leadPass<true, true, true>(x, t, toNext, toLast);
+      leadPass<false, true, true>(x, n, toNext, toLast);
+      leadPass<false, false, true>(x, n + 1, toNext, toLast);
     } else {
-      V toC = zero;
-      for (int t = 0; t < n + 1; ++t) {
-        const bool ab = t < n, c = t >= 1;
-        V xa = ab ? gain * x[t] : zero;
-        V xb = xa, xc = toC;
-        if (ab && c) {
-          processInterleaved(first, xa, second, xb, third, xc);
-        } else {
-          if (ab) {
-            xa = first.process(xa);
-            xb = second.process(xb);
-          }
-          if (c) xc = third.process(xc);
-        }
-        if (c) x[t - 1] = output(softClipLanes(xc));
-        if (ab) toC = lowPass1.step((shelvedMix * shelf1.step(xb) + directMix * xa) * drive);
-      }
+      if (n < 1) return;
+      cleanPass<true, false>(x, 0, toNext);
+      for (int t = 1; t < n; ++t) cleanPass<true, true>(x, t, toNext);
+      cleanPass<false, true>(x, n, toNext);
     }
   }
 
  private:
+  // One lead pass: stage D on sample t (when D), E on t - 1 (E), F on
+  // t - 2 (F); toE and toF carry the filtered stage outputs to the next
+  // pass.
+  template <bool D, bool E, bool F>
+  [[gnu::always_inline]] void leadPass(V* __restrict x, int t, V& toE, V& toF) {
+    V xd = D ? L::splat(kLeadInputGain) * (gain * x[t]) : L::splat(0.0);
+    V xe = toE, xf = toF;
+    if constexpr (D && E && F) {
+      processInterleaved(first, xd, second, xe, third, xf);
+    } else {
+      if constexpr (D) xd = first.process(xd);
+      if constexpr (E) xe = second.process(xe);
+      if constexpr (F) xf = third.process(xf);
+    }
+    if constexpr (F) x[t - 2] = output(softClipLanes(xf * leadOutput));
+    if constexpr (E) toF = lowPass2.step(shelf2.step(xe));
+    if constexpr (D) {
+      xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
+      toE = lowPass1.step(shelf1.step(xd));
+    }
+  }
+
+  // One clean pass: stages A and B on sample t (when AB), C on t - 1 (C).
+  template <bool AB, bool C>
+  [[gnu::always_inline]] void cleanPass(V* __restrict x, int t, V& toC) {
+    V xa = AB ? gain * x[t] : L::splat(0.0);
+    V xb = xa, xc = toC;
+    if constexpr (AB && C) {
+      processInterleaved(first, xa, second, xb, third, xc);
+    } else {
+      if constexpr (AB) {
+        xa = first.process(xa);
+        xb = second.process(xb);
+      }
+      if constexpr (C) xc = third.process(xc);
+    }
+    if constexpr (C) x[t - 1] = output(softClipLanes(xc));
+    if constexpr (AB) toC = lowPass1.step((shelvedMix * shelf1.step(xb) + directMix * xa) * drive);
+  }
+
   template <typename F>
   void forEachBiquad(AmpFilters* const* f, F&& each) {
     constexpr int n = L::kCount;
