@@ -71,6 +71,12 @@ struct ToneStackLanes {
     const V n2 = B2 * x + s3 - A2 * y;
     const V n3 = B3 * x - A3 * y;
     const auto ok = L::finite(y);
+    if (L::all(ok)) [[likely]] {
+      s1 = n1;
+      s2 = n2;
+      s3 = n3;
+      return y;
+    }
     s1 = L::select(ok, n1, zero);
     s2 = L::select(ok, n2, zero);
     s3 = L::select(ok, n3, zero);
