@@ -1,6 +1,7 @@
 // The chunked cascade of Gorvane's amplifier for the channels of the lanes:
 // the up-sampling stages, the chain and the down-sampling stages, each over
-// the whole chunk. Halfband<V, N> runs one half-band stage over a chunk.
+// the whole chunk. Halfband<V, N> runs one half-band stage over a chunk,
+// Chain the chain over its oversampled samples.
 // Internal linkage: each file that runs it compiles its own copy for its
 // own instruction set.
 #pragma once
@@ -27,7 +28,8 @@ void overChunk(AmpChannel* const* ch, PolyphaseHalfband<N> AmpChannel::*member, 
 
 // low holds the chunk's n host-rate samples (float values) on entry and the
 // last down-sampler's outputs on return.
-template <typename V, template <typename, int> class Halfband = HalfbandLanes>
+template <typename V, template <typename, int> class Halfband = HalfbandLanes,
+          typename Chain = AmpChainLanes<V>>
 void runCascade(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
                 double overRate, V* low, int n) {
   using L = Lanes<V>;
@@ -49,7 +51,7 @@ void runCascade(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& 
     }
   }
 
-  AmpChainLanes<V> amp;
+  Chain amp;
   amp.load(ch, f, s, overRate);
   amp.run(chain, factor * n);
   amp.store(ch, f);

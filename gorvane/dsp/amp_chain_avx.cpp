@@ -1,7 +1,7 @@
 // The chunked cascade compiled for AVX: VEX encodings, no FMA (a fused
 // a * b + c would round once and the results would no longer match the
-// baseline build's), the stereo half-band stages four wide. Run only where
-// the CPU supports AVX.
+// baseline build's), the stereo half-band stages and two of the stereo
+// triode stages four wide. Run only where the CPU supports AVX.
 #include "gorvane/dsp/amp_chain.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -28,6 +28,7 @@
 #endif
 
 #include "gorvane/dsp/amp_cascade.h"
+#include "gorvane/dsp/amp_chain_quad.h"
 #include "gorvane/dsp/halfband_quad.h"
 
 void runCascadeMonoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
@@ -37,8 +38,9 @@ void runCascadeMonoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpSet
 
 void runCascadeStereoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, int oversampling,
                          double overRate, LanePair* low, int n) {
-  // The half-band stages run both chains of both channels in one vector.
-  runCascade<LanePair, HalfbandQuad>(ch, f, s, oversampling, overRate, low, n);
+  // The half-band stages run both chains of both channels in one vector,
+  // two of the triode stages both channels of both stages.
+  runCascade<LanePair, HalfbandQuad, AmpChainQuad>(ch, f, s, oversampling, overRate, low, n);
 }
 
 #if defined(__clang__)

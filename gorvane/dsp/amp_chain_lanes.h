@@ -247,7 +247,7 @@ struct AmpChainLanes {
     }
   }
 
- private:
+ protected:
   // One lead pass: stage D on sample t (when D), E on t - 1 (E), F on
   // t - 2 (F); toE and toF carry the filtered stage outputs to the next
   // pass.
