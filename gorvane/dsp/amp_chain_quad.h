@@ -4,7 +4,8 @@
 // one. Per lane the joined stage has the coefficients and states of its
 // own stage and runs exactly as that stage would, so the results equal
 // AmpChainLanes<LanePair>'s bit for bit; one instruction does the work of
-// two for those stages.
+// two for those stages. Lead runs the filters after D and after E joined
+// as well.
 //
 // For files built for AVX only (include it inside their AVX region).
 // Internal linkage, as the other lane blocks.
@@ -16,9 +17,35 @@
 
 namespace {
 
+// Two two-lane sections as one four-lane section and back, as the stages.
+inline void joinSections(BiquadLanes<LaneQuad>& q, const BiquadLanes<LanePair>& a, const BiquadLanes<LanePair>& b) {
+  q.norm = joinLanes(a.norm, b.norm);
+  q.a1 = joinLanes(a.a1, b.a1);
+  q.a2 = joinLanes(a.a2, b.a2);
+  q.b0 = joinLanes(a.b0, b.b0);
+  q.b1 = joinLanes(a.b1, b.b1);
+  q.b2 = joinLanes(a.b2, b.b2);
+  q.x1 = joinLanes(a.x1, b.x1);
+  q.x2 = joinLanes(a.x2, b.x2);
+  q.y1 = joinLanes(a.y1, b.y1);
+  q.y2 = joinLanes(a.y2, b.y2);
+}
+inline void splitSections(const BiquadLanes<LaneQuad>& q, BiquadLanes<LanePair>& a, BiquadLanes<LanePair>& b) {
+  a.x1 = lowLanes(q.x1);
+  b.x1 = highLanes(q.x1);
+  a.x2 = lowLanes(q.x2);
+  b.x2 = highLanes(q.x2);
+  a.y1 = lowLanes(q.y1);
+  b.y1 = highLanes(q.y1);
+  a.y2 = lowLanes(q.y2);
+  b.y2 = highLanes(q.y2);
+}
+
 struct AmpChainQuad : AmpChainLanes<LanePair> {
   using L = Lanes<LanePair>;
   TriodeStageLanes<LaneQuad, 13> joined;
+  // Lead: shelf 1 beside shelf 2, low-pass 1 beside low-pass 2.
+  BiquadLanes<LaneQuad> shelves, lowPasses;
 
   void run(LanePair* __restrict x, int n) {
     LanePair toNext = L::splat(0.0), toLast = L::splat(0.0);
@@ -32,8 +59,12 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
       leadPass<true, false, false>(x, 0, toNext, toLast);
       leadPass<true, true, false>(x, 1, toNext, toLast);
       joinStages(joined, first, second);
+      joinSections(shelves, shelf1, shelf2);
+      joinSections(lowPasses, lowPass1, lowPass2);
       for (int t = 2; t < n; ++t) leadJoinedPass(x, t, toNext, toLast);
       splitStages(joined, first, second);
+      splitSections(shelves, shelf1, shelf2);
+      splitSections(lowPasses, lowPass1, lowPass2);
       leadPass<false, true, true>(x, n, toNext, toLast);
       leadPass<false, false, true>(x, n + 1, toNext, toLast);
     } else {
@@ -52,11 +83,13 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
     LanePair xf = toF;
     processInterleaved(joined, de, third, xf);
     LanePair xd = lowLanes(de);
-    const LanePair xe = highLanes(de);
     x[t - 2] = output(softClipLanes(xf * leadOutput));
-    toF = lowPass2.step(shelf2.step(xe));
     xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
-    toE = lowPass1.step(shelf1.step(xd));
+    // D's output through shelf 1 and low-pass 1, E's through shelf 2 and
+    // low-pass 2, side by side.
+    const LaneQuad filtered = lowPasses.step(shelves.step(joinLanes(xd, highLanes(de))));
+    toE = lowLanes(filtered);
+    toF = highLanes(filtered);
   }
 
   template <bool C>
