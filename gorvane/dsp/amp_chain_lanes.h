@@ -105,30 +105,40 @@ struct ShaperRows {
   V p0, x0, p1, x1, p2, p3;
 };
 
-inline ShaperRows<double> shaperRows(double row) {
-  const double* r = kShaperTable.data() + 2 * static_cast<int>(row);
-  return {r[-1], r[0], r[1], r[2], r[3], r[5]};
-}
+// The reads for a lane type; other lane types add their own.
+template <typename V>
+struct ShaperGather;
 
-inline ShaperRows<LanePair> shaperRows(LanePair row) {
+template <>
+struct ShaperGather<double> {
+  static ShaperRows<double> read(double row) {
+    const double* r = kShaperTable.data() + 2 * static_cast<int>(row);
+    return {r[-1], r[0], r[1], r[2], r[3], r[5]};
+  }
+};
+
+template <>
+struct ShaperGather<LanePair> {
+  static ShaperRows<LanePair> read(LanePair row) {
 #if defined(__SSE2__)
-  // Both indices in one conversion; each lane's rows are read as pairs of
-  // neighbours and sorted into the vectors.
-  const __m128i k = _mm_cvttpd_epi32(static_cast<__m128d>(row));
-  const double* r0 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(k);
-  const double* r1 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
-  const __m128d a0 = _mm_loadu_pd(r0 - 1), a1 = _mm_loadu_pd(r1 - 1);  // y(k-1), x(k)
-  const __m128d b0 = _mm_loadu_pd(r0 + 1), b1 = _mm_loadu_pd(r1 + 1);  // y(k), x(k+1)
-  const __m128d c0 = _mm_load_sd(r0 + 3), c1 = _mm_load_sd(r1 + 3);    // y(k+1)
-  const __m128d d0 = _mm_load_sd(r0 + 5), d1 = _mm_load_sd(r1 + 5);    // y(k+2)
-  return {static_cast<LanePair>(_mm_unpacklo_pd(a0, a1)), static_cast<LanePair>(_mm_unpackhi_pd(a0, a1)),
-          static_cast<LanePair>(_mm_unpacklo_pd(b0, b1)), static_cast<LanePair>(_mm_unpackhi_pd(b0, b1)),
-          static_cast<LanePair>(_mm_unpacklo_pd(c0, c1)), static_cast<LanePair>(_mm_unpacklo_pd(d0, d1))};
+    // Both indices in one conversion; each lane's rows are read as pairs of
+    // neighbours and sorted into the vectors.
+    const __m128i k = _mm_cvttpd_epi32(static_cast<__m128d>(row));
+    const double* r0 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(k);
+    const double* r1 = kShaperTable.data() + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
+    const __m128d a0 = _mm_loadu_pd(r0 - 1), a1 = _mm_loadu_pd(r1 - 1);  // y(k-1), x(k)
+    const __m128d b0 = _mm_loadu_pd(r0 + 1), b1 = _mm_loadu_pd(r1 + 1);  // y(k), x(k+1)
+    const __m128d c0 = _mm_load_sd(r0 + 3), c1 = _mm_load_sd(r1 + 3);    // y(k+1)
+    const __m128d d0 = _mm_load_sd(r0 + 5), d1 = _mm_load_sd(r1 + 5);    // y(k+2)
+    return {static_cast<LanePair>(_mm_unpacklo_pd(a0, a1)), static_cast<LanePair>(_mm_unpackhi_pd(a0, a1)),
+            static_cast<LanePair>(_mm_unpacklo_pd(b0, b1)), static_cast<LanePair>(_mm_unpackhi_pd(b0, b1)),
+            static_cast<LanePair>(_mm_unpacklo_pd(c0, c1)), static_cast<LanePair>(_mm_unpacklo_pd(d0, d1))};
 #else
-  const ShaperRows<double> l = shaperRows(row[0]), r = shaperRows(row[1]);
-  return {{l.p0, r.p0}, {l.x0, r.x0}, {l.p1, r.p1}, {l.x1, r.x1}, {l.p2, r.p2}, {l.p3, r.p3}};
+    const ShaperRows<double> l = ShaperGather<double>::read(row[0]), r = ShaperGather<double>::read(row[1]);
+    return {{l.p0, r.p0}, {l.x0, r.x0}, {l.p1, r.p1}, {l.x1, r.x1}, {l.p2, r.p2}, {l.p3, r.p3}};
 #endif
-}
+  }
+};
 
 // TableShaper::process per lane. Lanes at or beyond the clamps (and NaN)
 // are read at 0 and take their constant at the end (NaN keeps the curve at
@@ -149,7 +159,7 @@ template <typename V>
   // Above 0, where truncation is the floor.
   V row = L::splat(kRowsPerUnit) * x + L::splat(kRowOfZero);
   row = L::select(L::lt(L::splat(kLastRow), row), L::splat(kLastRow), row);
-  const ShaperRows<V> r = shaperRows(row);
+  const ShaperRows<V> r = ShaperGather<V>::read(row);
   // Halving by a product: both give x/2 correctly rounded.
   const V two = L::splat(2.0), three = L::splat(3.0), half = L::splat(0.5);
   const V t = (x - r.x0) / (r.x1 - r.x0);
@@ -173,7 +183,7 @@ struct AmpChainLanes {
   BiquadLanes<V> shelf1, lowPass1, shelf2, lowPass2;
   ToneStackLanes<V> tone;
   BiquadLanes<V> dcBlocker;
-  bool lead = false, boost = false;
+  bool lead = false, boost = false, shapeLater = false;
   V gain, drive, shelvedMix, directMix, leadOutput, contourLevel, powerGain;
 
   void load(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, double overRate) {
@@ -309,12 +319,15 @@ struct AmpChainLanes {
   }
 
   // Tone stack, power amplifier, shaper and DC blocker.
+  // With shapeLater the shaper and the DC blocker are left to a pass of
+  // their own over the chunk (shapeAndBlock).
   V output(V y) {
     y = tone.step(y);
     y = y * contourLevel * powerGain;
-    y = tableShaperLanes(y);
-    return L::toFloat(dcBlocker.step(y));
+    if (shapeLater) return y;
+    return shapeAndBlock(y);
   }
+  V shapeAndBlock(V y) { return L::toFloat(dcBlocker.step(tableShaperLanes(y))); }
 };
 
 }  // namespace

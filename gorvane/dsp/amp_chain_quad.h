@@ -41,6 +41,17 @@ inline void splitSections(const BiquadLanes<LaneQuad>& q, BiquadLanes<LanePair>&
   b.y2 = highLanes(q.y2);
 }
 
+// The shaper's reads for four lanes: two pairs' reads joined.
+template <>
+struct ShaperGather<LaneQuad> {
+  static ShaperRows<LaneQuad> read(LaneQuad row) {
+    const ShaperRows<LanePair> a = ShaperGather<LanePair>::read(lowLanes(row));
+    const ShaperRows<LanePair> b = ShaperGather<LanePair>::read(highLanes(row));
+    return {joinLanes(a.p0, b.p0), joinLanes(a.x0, b.x0), joinLanes(a.p1, b.p1),
+            joinLanes(a.x1, b.x1), joinLanes(a.p2, b.p2), joinLanes(a.p3, b.p3)};
+  }
+};
+
 struct AmpChainQuad : AmpChainLanes<LanePair> {
   using L = Lanes<LanePair>;
   TriodeStageLanes<LaneQuad, 13> joined;
@@ -48,12 +59,28 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
   BiquadLanes<LaneQuad> shelves, lowPasses;
 
   void run(LanePair* __restrict x, int n) {
+    shapeLater = true;
+    runStages(x, n);
+    // The shaper has no state: two samples of both channels at a time.
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const LaneQuad y = tableShaperLanes(joinLanes(x[i], x[i + 1]));
+      x[i] = lowLanes(y);
+      x[i + 1] = highLanes(y);
+    }
+    if (i < n) x[i] = tableShaperLanes(x[i]);
+    for (i = 0; i < n; ++i) x[i] = L::toFloat(dcBlocker.step(x[i]));
+  }
+
+ private:
+  // The stages and filters up to the power amplifier's gain.
+  void runStages(LanePair* __restrict x, int n) {
     LanePair toNext = L::splat(0.0), toLast = L::splat(0.0);
     if (lead) {
       // D and E run joined only in the steady passes, where both run; the
       // fill and the drain take them apart.
       if (n < 2) {
-        AmpChainLanes<LanePair>::run(x, n);
+        AmpChainLanes<LanePair>::run(x, n);  // the output left to run() still
         return;
       }
       leadPass<true, false, false>(x, 0, toNext, toLast);
@@ -77,7 +104,6 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
     }
   }
 
- private:
   void leadJoinedPass(LanePair* __restrict x, int t, LanePair& toE, LanePair& toF) {
     LaneQuad de = joinLanes(L::splat(kLeadInputGain) * (gain * x[t]), toE);
     LanePair xf = toF;
