@@ -183,7 +183,7 @@ struct AmpChainLanes {
   BiquadLanes<V> shelf1, lowPass1, shelf2, lowPass2;
   ToneStackLanes<V> tone;
   BiquadLanes<V> dcBlocker;
-  bool lead = false, boost = false, shapeLater = false;
+  bool lead = false, boost = false, outputLater = false;
   V gain, drive, shelvedMix, directMix, leadOutput, contourLevel, powerGain;
 
   void load(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, double overRate) {
@@ -272,7 +272,7 @@ struct AmpChainLanes {
       if constexpr (E) xe = second.process(xe);
       if constexpr (F) xf = third.process(xf);
     }
-    if constexpr (F) x[t - 2] = output(softClipLanes(xf * leadOutput));
+    if constexpr (F) x[t - 2] = finish(xf * leadOutput);
     if constexpr (E) toF = lowPass2.step(shelf2.step(xe));
     if constexpr (D) {
       xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
@@ -294,7 +294,7 @@ struct AmpChainLanes {
       }
       if constexpr (C) xc = third.process(xc);
     }
-    if constexpr (C) x[t - 1] = output(softClipLanes(xc));
+    if constexpr (C) x[t - 1] = finish(xc);
     if constexpr (AB) toC = lowPass1.step((shelvedMix * shelf1.step(xb) + directMix * xa) * drive);
   }
 
@@ -319,15 +319,15 @@ struct AmpChainLanes {
   }
 
   // Tone stack, power amplifier, shaper and DC blocker.
-  // With shapeLater the shaper and the DC blocker are left to a pass of
-  // their own over the chunk (shapeAndBlock).
+  // The last stage's output through the soft clip, the tone stack, the
+  // power amplifier, the shaper and the DC blocker; with outputLater all of
+  // that is left to passes of their own over the chunk.
+  V finish(V y) { return outputLater ? y : output(softClipLanes(y)); }
   V output(V y) {
     y = tone.step(y);
     y = y * contourLevel * powerGain;
-    if (shapeLater) return y;
-    return shapeAndBlock(y);
+    return L::toFloat(dcBlocker.step(tableShaperLanes(y)));
   }
-  V shapeAndBlock(V y) { return L::toFloat(dcBlocker.step(tableShaperLanes(y))); }
 };
 
 }  // namespace

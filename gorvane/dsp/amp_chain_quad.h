@@ -59,28 +59,37 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
   BiquadLanes<LaneQuad> shelves, lowPasses;
 
   void run(LanePair* __restrict x, int n) {
-    shapeLater = true;
+    outputLater = true;
     runStages(x, n);
-    // The shaper has no state: two samples of both channels at a time.
-    int i = 0;
-    for (; i + 1 < n; i += 2) {
-      const LaneQuad y = tableShaperLanes(joinLanes(x[i], x[i + 1]));
-      x[i] = lowLanes(y);
-      x[i + 1] = highLanes(y);
-    }
-    if (i < n) x[i] = tableShaperLanes(x[i]);
-    for (i = 0; i < n; ++i) x[i] = L::toFloat(dcBlocker.step(x[i]));
+    // Past the last stage: the stateless blocks on two samples of both
+    // channels at a time, the recursive ones sample by sample.
+    overPairs(x, n, [](auto v) { return softClipLanes(v); });
+    for (int i = 0; i < n; ++i) x[i] = tone.step(x[i]) * contourLevel * powerGain;
+    overPairs(x, n, [](auto v) { return tableShaperLanes(v); });
+    for (int i = 0; i < n; ++i) x[i] = L::toFloat(dcBlocker.step(x[i]));
   }
 
  private:
-  // The stages and filters up to the power amplifier's gain.
+  template <typename F>
+  static void overPairs(LanePair* __restrict x, int n, F&& f) {
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const LaneQuad y = f(joinLanes(x[i], x[i + 1]));
+      x[i] = lowLanes(y);
+      x[i + 1] = highLanes(y);
+    }
+    if (i < n) x[i] = f(x[i]);
+  }
+
+  // The stages and the filters between them, up to the last stage's
+  // output.
   void runStages(LanePair* __restrict x, int n) {
     LanePair toNext = L::splat(0.0), toLast = L::splat(0.0);
     if (lead) {
       // D and E run joined only in the steady passes, where both run; the
       // fill and the drain take them apart.
       if (n < 2) {
-        AmpChainLanes<LanePair>::run(x, n);  // the output left to run() still
+        AmpChainLanes<LanePair>::run(x, n);  // leaves the output to run()
         return;
       }
       leadPass<true, false, false>(x, 0, toNext, toLast);
@@ -109,7 +118,7 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
     LanePair xf = toF;
     processInterleaved(joined, de, third, xf);
     LanePair xd = lowLanes(de);
-    x[t - 2] = output(softClipLanes(xf * leadOutput));
+    x[t - 2] = xf * leadOutput;
     xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
     // D's output through shelf 1 and low-pass 1, E's through shelf 2 and
     // low-pass 2, side by side.
@@ -125,7 +134,7 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
     LanePair xc = toC;
     if constexpr (C) {
       processInterleaved(joined, ab, third, xc);
-      x[t - 1] = output(softClipLanes(xc));
+      x[t - 1] = xc;
     } else {
       ab = joined.process(ab);
     }
