@@ -55,6 +55,7 @@ bool GorvaneCabLayout::allocate(int n, int maxDelay) noexcept {
     fresh.inputBlock[s] = zeroedArray(n);
     fresh.inputSpectrum[s] = zeroedArray(n);
     if (!fresh.inputBlock[s] || !fresh.inputSpectrum[s]) return false;
+    if (!fresh.inputLine[s].allocate(n)) return false;
   }
   fresh.fftSize = n;
   fresh.delayLength = lineLength;
@@ -265,6 +266,7 @@ void Gorvane::takeLayout(GorvaneDesign& d) {
   for (int s = 0; s < kGorvaneSides; ++s) {
     std::swap(audio.inputBlock[s], l.inputBlock[s]);
     std::swap(audio.inputSpectrum[s], l.inputSpectrum[s]);
+    std::swap(audio.inputLine[s], l.inputLine[s]);
   }
   l.fftSize = audio.fftSize;
   l.delayLength = std::max(audio.maxDelay, 1);

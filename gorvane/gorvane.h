@@ -176,6 +176,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
     CabSlot slot[kGorvaneCabinets][kGorvaneSides];
     std::unique_ptr<double[]> inputBlock[kGorvaneSides];
     std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
+    SpectrumDelayLine inputLine[kGorvaneSides];
     int fftSize = 0;
     int blockLength = 0;
     int blockPos = 0;

@@ -15,6 +15,7 @@
 
 #include "core/biquad.h"
 #include "core/cab_slot.h"
+#include "core/spectrum_delay_line.h"
 #include "gorvane/dsp/amp_chain.h"
 #include "gorvane/gorvane_program.h"
 
@@ -28,6 +29,8 @@ struct GorvaneCabLayout {
   std::unique_ptr<double[]> delayLine[kGorvaneCabinets][kGorvaneSides];
   std::unique_ptr<double[]> inputBlock[kGorvaneSides];
   std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
+  // Spectra of each side's last blocks, read by both cabinets of that side.
+  SpectrumDelayLine inputLine[kGorvaneSides];
   int fftSize = 0;
   int delayLength = 0;  // elements of each delay line (at least 1)
 

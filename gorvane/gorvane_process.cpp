@@ -25,34 +25,24 @@ void Gorvane::processReplacing(float** inputs, float** outputs, VstInt32 sampleF
 
 void Gorvane::runBlockStep(bool stereo) {
   const GorvaneDesign& d = exchange.active();
-  const int n = audio.fftSize;
   const int k = audio.blockLength;
   bool anyActive = false;
   for (int c = 0; c < kGorvaneCabinets; ++c) anyActive = anyActive || audio.slot[c][0].enabled.load(kRelaxed) != 0;
   if (!anyActive) return;
-  auto forward = [&](const double* in, double* out) {
-    if (n == RealFft4096::kSize) {
-      audio.fft4096.forward(in, out);
-    } else {
-      audio.fft2048.forward(in, out);
-    }
-  };
-  auto block = [&](CabSlot& slot, const double* spectrum) {
-    if (n == RealFft4096::kSize) {
-      slot.processBlock(spectrum, k, n, d.rate, audio.fft4096);
-    } else {
-      slot.processBlock(spectrum, k, n, d.rate, audio.fft2048);
-    }
-  };
-  forward(audio.inputBlock[0].get(), audio.inputSpectrum[0].get());
-  if (stereo) forward(audio.inputBlock[1].get(), audio.inputSpectrum[1].get());
+  // One transform per side and block into its line, read by both
+  // cabinets. In mono the right line is not pushed, so after a switch back
+  // its slots start their sums afresh.
+  SpectrumDelayLine& leftLine = audio.inputLine[0];
+  SpectrumDelayLine& rightLine = audio.inputLine[1];
+  leftLine.push(audio.inputBlock[0].get(), k);
+  if (stereo) rightLine.push(audio.inputBlock[1].get(), k);
   for (int c = 0; c < kGorvaneCabinets; ++c) {
     CabSlot& left = audio.slot[c][0];
     CabSlot& right = audio.slot[c][1];
     if (left.enabled.load(kRelaxed) == 0) continue;
-    block(left, audio.inputSpectrum[0].get());
+    left.processBlock(leftLine, d.rate);
     if (stereo) {
-      block(right, audio.inputSpectrum[1].get());
+      right.processBlock(rightLine, d.rate);
       audio.rightCleared[c] = false;
     } else if (!audio.rightCleared[c]) {
       // In mono the right side plays nothing; a tail kept from the last
