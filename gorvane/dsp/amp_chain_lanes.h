@@ -10,7 +10,9 @@
 // triode stage on sample t, the second on t - 1, and so on, their
 // operations interleaved. The stages' recurrences are long and independent
 // of each other, so the processor overlaps them instead of waiting for
-// each in turn.
+// each in turn. The blocks after the last stage (soft clip, tone stack,
+// power amplifier, shaper, DC blocker) then run in passes of their own over
+// the chunk, which keeps the stages' loop short.
 //
 // Internal linkage, as the shared lane blocks: each file that runs the
 // chain compiles its own copy for its own instruction set.
@@ -183,7 +185,7 @@ struct AmpChainLanes {
   BiquadLanes<V> shelf1, lowPass1, shelf2, lowPass2;
   ToneStackLanes<V> tone;
   BiquadLanes<V> dcBlocker;
-  bool lead = false, boost = false, outputLater = false;
+  bool lead = false, boost = false;
   V gain, drive, shelvedMix, directMix, leadOutput, contourLevel, powerGain;
 
   void load(AmpChannel* const* ch, AmpFilters* const* f, const AmpSettings& s, double overRate) {
@@ -234,6 +236,17 @@ struct AmpChainLanes {
   // A and B on t, C on t - 1), their operations interleaved; the blocks
   // between the stages hand their results to the next pass.
   void run(V* __restrict x, int n) {
+    runStages(x, n);
+    // Past the last stage: each block in a pass of its own over the chunk.
+    for (int i = 0; i < n; ++i) x[i] = softClipLanes(x[i]);
+    for (int i = 0; i < n; ++i) x[i] = tone.step(x[i]) * contourLevel * powerGain;
+    for (int i = 0; i < n; ++i) x[i] = tableShaperLanes(x[i]);
+    for (int i = 0; i < n; ++i) x[i] = L::toFloat(dcBlocker.step(x[i]));
+  }
+
+  // The stages and the filters between them, up to the last stage's
+  // output (lead: times the output factor).
+  void runStages(V* __restrict x, int n) {
     V toNext = L::splat(0.0), toLast = L::splat(0.0);
     if (lead) {
       // Passes t = 0 and 1 fill the skew, n and n + 1 drain it.
@@ -272,7 +285,7 @@ struct AmpChainLanes {
       if constexpr (E) xe = second.process(xe);
       if constexpr (F) xf = third.process(xf);
     }
-    if constexpr (F) x[t - 2] = finish(xf * leadOutput);
+    if constexpr (F) x[t - 2] = xf * leadOutput;
     if constexpr (E) toF = lowPass2.step(shelf2.step(xe));
     if constexpr (D) {
       xd = boost ? xd * drive * L::splat(kBoostDrive) : xd * drive;
@@ -294,7 +307,7 @@ struct AmpChainLanes {
       }
       if constexpr (C) xc = third.process(xc);
     }
-    if constexpr (C) x[t - 1] = finish(xc);
+    if constexpr (C) x[t - 1] = xc;
     if constexpr (AB) toC = lowPass1.step((shelvedMix * shelf1.step(xb) + directMix * xa) * drive);
   }
 
@@ -316,17 +329,6 @@ struct AmpChainLanes {
       pick(&AmpFilters::cleanLowPass, lowPass1);
     }
     pick(&AmpFilters::dcBlocker, dcBlocker);
-  }
-
-  // Tone stack, power amplifier, shaper and DC blocker.
-  // The last stage's output through the soft clip, the tone stack, the
-  // power amplifier, the shaper and the DC blocker; with outputLater all of
-  // that is left to passes of their own over the chunk.
-  V finish(V y) { return outputLater ? y : output(softClipLanes(y)); }
-  V output(V y) {
-    y = tone.step(y);
-    y = y * contourLevel * powerGain;
-    return L::toFloat(dcBlocker.step(tableShaperLanes(y)));
   }
 };
 

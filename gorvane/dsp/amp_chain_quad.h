@@ -59,7 +59,6 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
   BiquadLanes<LaneQuad> shelves, lowPasses;
 
   void run(LanePair* __restrict x, int n) {
-    outputLater = true;
     runStages(x, n);
     // Past the last stage: the stateless blocks on two samples of both
     // channels at a time, the recursive ones sample by sample.
@@ -89,7 +88,7 @@ struct AmpChainQuad : AmpChainLanes<LanePair> {
       // D and E run joined only in the steady passes, where both run; the
       // fill and the drain take them apart.
       if (n < 2) {
-        AmpChainLanes<LanePair>::run(x, n);  // leaves the output to run()
+        AmpChainLanes<LanePair>::runStages(x, n);
         return;
       }
       leadPass<true, false, false>(x, 0, toNext, toLast);
