@@ -4,8 +4,9 @@
 // side by side in the same run with the stereo amp peer (its cabinet on)
 // hosted through LV2 on the same audio in the same host blocks. Prints the
 // median time per second of audio, the ratio Gorvane / peer, and Gorvane's
-// parts timed alone: the amplifier chain of both channels and the cabinet
-// stage (two cabinets, both sides). Last, the amplifier chain on the
+// parts timed alone: the amplifier chain of both channels (as the effect
+// runs it, and its baseline build without AVX) and the cabinet stage (two
+// cabinets, both sides). Last, the amplifier chain on the
 // decaying tail after a burst, with and without flushing subnormals.
 // Repetitions are interleaved so that load on a shared machine affects all
 // sides alike.
@@ -124,8 +125,9 @@ struct AmpPair {
   AmpChannel ch[2];
   AmpFilters f[2];
   int factor;
-  explicit AmpPair(int factor_) : factor(factor_) {
+  AmpPair(int factor_, bool avx = ampAvxAvailable()) : factor(factor_) {
     for (int s = 0; s < 2; ++s) {
+      ch[s].avx = avx;
       for (int k = 0; k < kAmpStages; ++k) setupGorvaneStage(ch[s].stages[k], kGorvaneStages[k], s, 4 * kRate);
       f[s].design(kRate * factor);
       ch[s].adopt(f[s]);
@@ -149,8 +151,8 @@ struct AmpPair {
   }
 };
 
-double timeAmp(int factor, bool lead, const Audio& in) {
-  AmpPair amp(factor);
+double timeAmp(int factor, bool lead, const Audio& in, bool avx = ampAvxAvailable()) {
+  AmpPair amp(factor, avx);
   const auto start = Clock::now();
   gSink = amp.run(in, lead);
   return msSince(start);
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
     const char* channel;
     int factor;
     AEffect* effect;
-    std::vector<double> ms, amp;
+    std::vector<double> ms, amp, ampBaseline;
   };
   std::vector<Config> configs;
   for (int factor : {4, 8}) {
@@ -256,7 +258,7 @@ int main(int argc, char** argv) {
       e->setParameter(e, 1, std::strcmp(channel, "lead") == 0 ? 1.0f : 0.0f);
       e->setParameter(e, 11, factor == 8 ? 1.0f : 0.0f);
       timeGorvane(e, in, out);  // warm-up; adopts the design
-      configs.push_back({channel, factor, e, {}, {}});
+      configs.push_back({channel, factor, e, {}, {}, {}});
     }
   }
   std::vector<double> peerMs, cabMs, tailFlushed, tailPlain;
@@ -264,6 +266,7 @@ int main(int argc, char** argv) {
     for (Config& c : configs) {
       c.ms.push_back(timeGorvane(c.effect, in, out));
       c.amp.push_back(timeAmp(c.factor, std::strcmp(c.channel, "lead") == 0, in));
+      c.ampBaseline.push_back(timeAmp(c.factor, std::strcmp(c.channel, "lead") == 0, in, false));
     }
     if (peer) peerMs.push_back(timePeer(*peer, in, out));
     cabMs.push_back(timeCabinets(in));
@@ -274,13 +277,14 @@ int main(int argc, char** argv) {
   const double peerMedian = peer ? median(peerMs) : 0.0;
   const double cab = median(cabMs);
   if (peer) std::printf("peer (stereo amp, cabinet on): %.2f ms per second of stereo audio\n", peerMedian);
-  std::printf("%-7s %-6s %10s %13s %14s %14s\n", "factor", "chan", "ms per s", "Gorvane/peer", "amp alone ms",
-              "cabinets ms");
+  std::printf("%-7s %-6s %10s %13s %14s %14s %14s\n", "factor", "chan", "ms per s", "Gorvane/peer", "amp alone ms",
+              "amp baseline", "cabinets ms");
   for (const Config& c : configs) {
     const double m = median(c.ms);
     char ratio[32] = "-";
     if (peer) std::snprintf(ratio, sizeof ratio, "%.2f", m / peerMedian);
-    std::printf("%-7d %-6s %10.2f %13s %14.2f %14.2f\n", c.factor, c.channel, m, ratio, median(c.amp), cab);
+    std::printf("%-7d %-6s %10.2f %13s %14.2f %14.2f %14.2f\n", c.factor, c.channel, m, ratio, median(c.amp),
+                median(c.ampBaseline), cab);
   }
   std::printf("lead 4x chain on the tail after a burst: %.2f ms flushed, %.2f ms without flushing\n",
               median(tailFlushed), median(tailPlain));
