@@ -200,6 +200,7 @@ void Gorvane::buildDesign(GorvaneDesign& d) {
     d.cabSerial[c] = cabSerial[c];
   }
   d.clearSerial = clearSerial;
+  d.inputClearSerial = inputClearSerial;
   d.layoutSerial = layoutSerial;
   if (adoptedLayoutSerial.load(std::memory_order_acquire) != layoutSerial) {
     // The audio thread still lacks buffers of this length: carry a set
@@ -322,6 +323,11 @@ void Gorvane::adoptDesign() {
   if (d.clearSerial != audio.clearSerial) {
     clearAllCabinets();
     audio.clearSerial = d.clearSerial;
+  }
+  if (d.inputClearSerial != audio.inputClearSerial) {
+    // A load starts both sides' blocks from silence, as it always has.
+    audio.inputClearSerial = d.inputClearSerial;
+    for (int s = 0; s < kGorvaneSides; ++s) zero(audio.inputBlock[s].get(), audio.fftSize);
   }
   for (int c = 0; c < kGorvaneCabinets; ++c) {
     if (d.cabSerial[c] == audio.cabSerial[c]) continue;

@@ -145,6 +145,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
   unsigned layoutSerial = 0;
   unsigned cabSerial[kGorvaneCabinets] = {};
   unsigned clearSerial = 0;
+  unsigned inputClearSerial = 0;
 
   // The loader's and the program change's N-double work buffers, per
   // cabinet; host threads only.
@@ -184,6 +185,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
     unsigned layoutSerial = 0;
     unsigned cabSerial[kGorvaneCabinets] = {};
     unsigned clearSerial = 0;
+    unsigned inputClearSerial = 0;
     int wasEnabled[kGorvaneCabinets] = {};
     bool rightCleared[kGorvaneCabinets] = {};
     RealFft2048 fft2048;

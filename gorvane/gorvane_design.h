@@ -78,4 +78,5 @@ struct GorvaneDesign {
   GorvaneCabLayout layout;
   unsigned cabSerial[kGorvaneCabinets] = {};  // take spectrum live, clear the cabinet
   unsigned clearSerial = 0;                   // clear every cabinet buffer
+  unsigned inputClearSerial = 0;              // zero both input blocks (a load)
 };

@@ -105,6 +105,7 @@ bool Gorvane::loadImpulseFile(int cab, const char* path, const char* title) {
   zero(p.spectrum[cab], kGorvaneImpulseField);
   std::memcpy(p.spectrum[cab], staged.data(), sizeof(double) * staged.size());
   loaded[cab] = 1;
+  ++inputClearSerial;  // published with the refresh below
 
   setParameter(gp::kCabRefresh1 + cab, 1.0f);
   if (moveOther) setParameter(gp::kCabRefresh1 + other, 1.0f);

@@ -234,6 +234,32 @@ TEST(GorvaneLoad, LoadedCabinetSoundsAsTheDirectConvolutionWithThePreparedImpuls
   }
 }
 
+TEST(GorvaneLoad, StartsBothSidesBlocksFromSilenceAndKeepsTheirPosition) {
+  const std::string path = writeMono("restart.wav", 44100, asFloats(gt::cabinetImpulse(300, 5)));
+  auto g = gorvaneAt(44100.0f);
+  g->setParameter(10, 1.0f);  // "Mono/Stereo": both sides fill their blocks
+  const int m = g->blockLengthValue() / 2;
+  const std::vector<float> in = gt::sine(static_cast<std::size_t>(m) + 1, 440.0, 0.5, 44100.0);
+  const std::vector<float> head(in.begin(), in.begin() + m);
+  gt::run(*g, head, head, 64);
+  ASSERT_EQ(g->blockPosValue(), m);
+  auto filled = [&](int side) {
+    int n = 0;
+    for (int i = 0; i < m; ++i) n += g->inputBlockOf(side)[i] != 0.0;
+    return n;
+  };
+  ASSERT_EQ(filled(0), m);
+  ASSERT_EQ(filled(1), m);
+
+  ASSERT_TRUE(g->loadImpulseFile(1, path.c_str(), "restart.wav"));
+  const std::vector<float> next(in.begin() + m, in.end());
+  gt::run(*g, next, next, 1);  // adopts the load, then writes frame m
+  EXPECT_EQ(filled(0), 0);
+  EXPECT_EQ(filled(1), 0);
+  EXPECT_EQ(g->blockPosValue(), m + 1);
+  EXPECT_NE(g->inputBlockOf(0)[m], 0.0);
+}
+
 // --- the dialog ---------------------------------------------------------------
 
 HWND const kHostWindow = reinterpret_cast<HWND>(0x6170);
