@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +238,62 @@ TEST(TumbraMix, DisabledAndEmptySlotsAreSilent) {
   EXPECT_NE(outL[0], 0.0f);  // the sample already in the delay line
   EXPECT_TRUE(std::all_of(outL.begin() + 1, outL.end(), [](float v) { return v == 0.0f; }));
   EXPECT_TRUE(std::all_of(outR.begin() + 1, outR.end(), [](float v) { return v == 0.0f; }));
+}
+
+// The frame loop's output, bit for bit, as recorded from the plain
+// per-frame mixer: volume, pan and cut-offs gliding from zero and after
+// target changes (and then long enough to settle), a solo, an inverted
+// slot, an enabled slot without impulse, disabled slots, a power-off
+// stretch and a slot switched off mid-stream, in host calls of uneven
+// sizes at B = 128. Any reordering of the per-frame arithmetic shows here.
+TEST(TumbraMix, OutputMatchesTheRecordedBits) {
+  auto t = std::make_unique<TumbraProbe>();
+  TempWav a("bits_a", testImpulse(700, 21), 44100), b("bits_b", testImpulse(300, 22), 44100),
+      c("bits_c", testImpulse(1024, 23), 44100);
+  const TempWav* wav[3] = {&a, &b, &c};
+  const SlotSetup setup[3] = {{true, false, 0.8f, 0.3f, 0.0f, 0.4f, 0.6f, 0.1f},
+                              {true, true, 0.5f, 0.9f, 1.0f, 0.0f, 0.5f, 0.0f},
+                              {true, false, 1.0f, 0.5f, 0.0f, 0.2f, 1.0f, 0.02f}};
+  for (int k = 0; k < 3; ++k) {
+    t->setSlot(k, setup[k], false);
+    t->setSlotFile(k, wav[k]->folder, wav[k]->name);
+  }
+  t->setSlot(3, {true, true, 0.7f, 0.2f}, false);  // enabled, never loaded
+  t->setSlot(4, {false, false, 0.9f, 0.6f}, false);
+  t->setOutput(0.6f);
+  t->setPower(true);
+  t->setLatency(0.3f);
+
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over both outputs' bytes
+  std::size_t nonZero = 0;
+  unsigned seed = 40;
+  auto run = [&](std::size_t frames) {
+    const std::vector<float> inL = noise(frames, ++seed, 0.5f), inR = noise(frames, ++seed, 0.5f);
+    std::vector<float> outL, outR;
+    processInChunks(*t, inL, inR, outL, outR);
+    for (const std::vector<float>* out : {&outL, &outR}) {
+      for (float v : *out) {
+        nonZero += v != 0.0f;
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+      }
+    }
+  };
+  run(3000);
+  t->setSlot(1, {true, true, 0.2f, 0.1f, 1.0f, 0.3f, 0.8f, 0.0f}, false);
+  t->setActive(2, false);
+  run(3000);
+  t->setPower(false);
+  run(500);
+  t->setPower(true);
+  t->setActive(2, true);
+  t->setEnabled(0, false);
+  run(2000);
+  t->setEnabled(0, true);
+  run(60000);  // settles: the smoothed values stop changing
+  EXPECT_GT(nonZero, 120000u);
+  EXPECT_EQ(hash, 15626761266259392654ull);
 }
 
 TEST(TumbraReload, LatencyTakesEffectAtTheNextCallEvenWithZeroFrames) {
