@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -82,6 +83,14 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
   auto smoothAll = [&] {
     for (int v = 0; v < 4 * K; ++v) value[v] = static_cast<float>(kSmoothKeep * value[v] + take[v]);
   };
+  // Once every value is a fixed point of its smoothing step (it gets there
+  // within about a second of a change and stays, the targets being fixed
+  // for the call), further steps change nothing and are left out.
+  auto settled = [&] {
+    bool fixed = true;
+    for (int v = 0; v < 4 * K; ++v) fixed &= static_cast<float>(kSmoothKeep * value[v] + take[v]) == value[v];
+    return fixed;
+  };
   auto storeSmoothed = [&] {
     for (int k = 0; k < K; ++k) {
       volume[k] = static_cast<float>(value[k]);
@@ -91,15 +100,21 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
     }
   };
 
+  constexpr int kRun = 64;
   if (!on) {
-    for (VstInt32 i = 0; i < sampleFrames; ++i) {
-      smoothAll();
-      // Both inputs are read before either output is written: the host may
-      // pass the same arrays.
-      const float inL = inLeft[i];
-      const float inR = inRight[i];
-      outLeft[i] = inL;
-      outRight[i] = inR;
+    for (VstInt32 i = 0; i < sampleFrames; i += kRun) {
+      const int run = static_cast<int>(std::min<VstInt32>(kRun, sampleFrames - i));
+      if (!settled()) {
+        for (int j = 0; j < run; ++j) smoothAll();
+      }
+      for (int j = 0; j < run; ++j) {
+        // Both inputs are read before either output is written: the host
+        // may pass the same arrays.
+        const float inL = inLeft[i + j];
+        const float inR = inRight[i + j];
+        outLeft[i + j] = inL;
+        outRight[i + j] = inR;
+      }
     }
     storeSmoothed();
     return;
@@ -107,9 +122,13 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
 
   // Runs of frames inside one block: the delay lines read output, which
   // only the block step at a run's end changes, so each slot steps its
-  // line for the whole run first.
-  constexpr int kRun = 64;
+  // line for the whole run first. The mix then goes slot by slot over the
+  // run, adding in the same order as frame by frame.
   double delayed[K][kRun];
+  double volumeRun[K][kRun];
+  double panRun[K][kRun];
+  double left[kRun];
+  double right[kRun];
   VstInt32 i = 0;
   while (i < sampleFrames) {
     const bool reachesEnd = blockPos >= b - 1 || sampleFrames - i >= b - blockPos;
@@ -121,24 +140,55 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
       lastOfBlock = false;
     }
     for (int k = 0; k < K; ++k) slots[k].delaySteps(blockPos, run, delayed[k]);
-    for (int j = 0; j < run; ++j, ++i) {
-      smoothAll();
-      const float inL = inLeft[i];
-      const float inR = inRight[i];
-      // Both inputs are read before either output is written: the host may
-      // pass the same arrays. The mix does not read the input block.
-      blockLeft[blockPos + j] = inL;
-      blockRight[blockPos + j] = inR;
-      double left = 0.0;
-      double right = 0.0;
-      for (int k = 0; k < K; ++k) {
-        const double weighted = delayed[k][j] * value[k] * sign[k] * gate[k];
-        left += (1.0 - value[K + k]) * weighted;
-        right += value[K + k] * weighted;
-      }
-      outLeft[i] = static_cast<float>((left * kMixGain) * level);
-      outRight[i] = static_cast<float>((right * kMixGain) * level);
+    // Both inputs are read before any output is written: the host may
+    // pass the same arrays. The mix does not read the input block.
+    for (int j = 0; j < run; ++j) {
+      blockLeft[blockPos + j] = inLeft[i + j];
+      blockRight[blockPos + j] = inRight[i + j];
     }
+    const bool fixed = settled();
+    if (!fixed) {
+      for (int j = 0; j < run; ++j) {
+        smoothAll();
+        for (int k = 0; k < K; ++k) {
+          volumeRun[k][j] = value[k];
+          panRun[k][j] = value[K + k];
+        }
+      }
+    }
+    for (int j = 0; j < run; ++j) left[j] = right[j] = 0.0;
+    for (int k = 0; k < K; ++k) {
+      const double* const d = delayed[k];
+      // A slot whose delayed output is all zero adds only zeros (the sums
+      // start at +0 and never become -0), so it is left out.
+      bool silent = true;
+      for (int j = 0; j < run; ++j) silent &= d[j] == 0.0;
+      if (silent) continue;
+      const double sk = sign[k];
+      const double gk = gate[k];
+      if (fixed) {
+        const double vk = value[k];
+        const double pk = value[K + k];
+        for (int j = 0; j < run; ++j) {
+          const double weighted = d[j] * vk * sk * gk;
+          left[j] += (1.0 - pk) * weighted;
+          right[j] += pk * weighted;
+        }
+      } else {
+        const double* const vk = volumeRun[k];
+        const double* const pk = panRun[k];
+        for (int j = 0; j < run; ++j) {
+          const double weighted = d[j] * vk[j] * sk * gk;
+          left[j] += (1.0 - pk[j]) * weighted;
+          right[j] += pk[j] * weighted;
+        }
+      }
+    }
+    for (int j = 0; j < run; ++j) {
+      outLeft[i + j] = static_cast<float>((left[j] * kMixGain) * level);
+      outRight[i + j] = static_cast<float>((right[j] * kMixGain) * level);
+    }
+    i += run;
     if (lastOfBlock) {
       storeSmoothed();  // the block step uses the cut-offs of this frame
       runBlockStep();
