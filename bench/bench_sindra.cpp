@@ -22,9 +22,7 @@
 #include <vector>
 
 #include "amp/polyphase_halfband.h"
-#include "bench/lv2_peer_host.h"
-#include "host/lib/plugin_library.h"
-#include "host/lib/test_signal.h"
+#include "bench/side_by_side.h"
 #include "amp/halfband_lanes.h"
 #include "amp/triode_stage_lanes.h"
 #include "sindra/dsp/pot_network.h"
@@ -34,56 +32,9 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kFrames = 44100;  // one second
-constexpr int kBlock = 64;      // host block, both sides
-constexpr const char* kPeerUri = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
+using namespace side_by_side;
+
 constexpr float kPeerCabinetOff = 18.0f;  // "c_model" entry "Off"
-
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-struct Audio {
-  std::vector<float> l, r;
-};
-
-Audio testAudio() {
-  const AudioBuffer phrase = pluckedPhrase(kRate, 1.0);
-  Audio a{std::vector<float>(kFrames), std::vector<float>(kFrames)};
-  for (int i = 0; i < kFrames; ++i) {
-    a.l[i] = phrase.channels[0][i];
-    a.r[i] = phrase.channels[1][i];
-  }
-  return a;
-}
-
-// Milliseconds for one pass of the audio through the plug-in.
-double timeSindra(AEffect* e, const Audio& in, Audio& out) {
-  const auto start = Clock::now();
-  for (int pos = 0; pos < kFrames; pos += kBlock) {
-    const int n = std::min(kBlock, kFrames - pos);
-    float* ins[2] = {const_cast<float*>(in.l.data()) + pos, const_cast<float*>(in.r.data()) + pos};
-    float* outs[2] = {out.l.data() + pos, out.r.data() + pos};
-    e->processReplacing(e, ins, outs, n);
-  }
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
-  const float* ins[2] = {in.l.data(), in.r.data()};
-  float* outs[2] = {out.l.data(), out.r.data()};
-  const auto start = Clock::now();
-  peer.process(ins, outs, kFrames);
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The blocks alone, for both channels of one second at factor f, timed
 // as the plug-in runs them (paired: left and right as the lanes of one
@@ -123,7 +74,6 @@ BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
   std::vector<V> in(n), buf(n), up(2 * n);
   for (int i = 0; i < n; ++i) in[i] = lanesOf<V>(x[i]);
   BlockTimes t;
-  auto ms = [](Clock::time_point s) { return std::chrono::duration<double, std::milli>(Clock::now() - s).count(); };
   V sink = L::splat(0.0);
 
   TriodeStage v1[2], v2[2], v3[2];
@@ -148,7 +98,7 @@ BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
       sink = sink + xa + xb + xc;
     }
   }
-  t.triodes = ms(s);
+  t.triodes = msSince(s);
 
   PotNetwork drive[2];
   PresenceToneStack tone[2];
@@ -167,7 +117,7 @@ BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
     lanes.load(r);
     for (int i = 0; i < n; ++i) sink = sink + lanes.step(in[i]);
   }
-  t.drive = ms(s);
+  t.drive = msSince(s);
   s = Clock::now();
   for (int run = 0; run < kChannelRuns; ++run) {
     PresenceToneStack* r[2] = {&tone[run], &tone[1]};
@@ -175,7 +125,7 @@ BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
     lanes.load(r);
     for (int i = 0; i < n; ++i) sink = sink + lanes.step(in[i]);
   }
-  t.tone = ms(s);
+  t.tone = msSince(s);
 
   // The cascade's stages on one second: up and down at each factor.
   PolyphaseHalfband12 h12[2][2];
@@ -218,7 +168,7 @@ BlockTimes timeBlocksAs(int f, const std::vector<double>& x) {
     s12.downsample(up.data(), buf.data() + n / 2, len / 2);
     sink = sink + buf[n / 2];
   }
-  t.halfband = ms(s);
+  t.halfband = msSince(s);
   gSink = L::get(sink, 0);
   return t;
 }
@@ -230,35 +180,17 @@ BlockPair timeBlocks(int f) {
   return {timeBlocksAs<LanePair>(f, x), timeBlocksAs<double>(f, x)};
 }
 
-std::string defaultPluginPath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path().parent_path() / "plugins" / "Varnek_Sindra.so").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const std::string path = argc > 2 ? argv[2] : defaultPluginPath();
-  std::string error;
-  auto library = PluginLibrary::open(path, error);
-  if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
-    return 1;
-  }
+  auto library = openLibrary(argc > 2 ? argv[2] : pluginBesideBench("Varnek_Sindra.so"));
+  if (!library) return 1;
 
   const Audio in = testAudio();
-  Audio out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+  Audio out = silentAudio();
 
-  std::unique_ptr<Lv2PeerHost> peer;
-  if (Lv2PeerHost::available(kPeerUri)) {
-    peer = std::make_unique<Lv2PeerHost>(kPeerUri, kRate, kBlock);
-    peer->setControl("c_model", kPeerCabinetOff);
-    peer->settle(16);
-  } else {
-    std::printf("peer %s not installed: Sindra's figures only\n", kPeerUri);
-  }
+  const std::unique_ptr<Lv2PeerHost> peer = openPeer("Sindra", {{"c_model", kPeerCabinetOff}});
 
   struct Config {
     const char* mode;
@@ -271,22 +203,19 @@ int main(int argc, char** argv) {
   std::vector<Config> configs;
   for (auto [factor, fv] : {std::pair{2, 0.0f}, std::pair{4, 0.5f}, std::pair{8, 1.0f}}) {
     for (auto [mode, mv] : {std::pair{"Vintage", 0.0f}, std::pair{"Raw", 0.5f}, std::pair{"Modern", 1.0f}}) {
-      AEffect* e = library->entry()(benchHost);
-      e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-      e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-      e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+      AEffect* e = openEffect(*library);
       e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
       e->setParameter(e, 2, mv);
       e->setParameter(e, 11, fv);
       e->setParameter(e, 10, 1.0f);  // stereo: both channels run
-      timeSindra(e, in, out);        // warm-up, also does the redesign
+      timeEffect(e, in, out);        // warm-up, also does the redesign
       configs.push_back({mode, mv, factor, fv, e, {}});
     }
   }
   std::vector<double> peerMs;
   std::vector<BlockPair> blocks[3];
   for (int r = 0; r < reps; ++r) {
-    for (Config& c : configs) c.ms.push_back(timeSindra(c.effect, in, out));
+    for (Config& c : configs) c.ms.push_back(timeEffect(c.effect, in, out));
     if (peer) peerMs.push_back(timePeer(*peer, in, out));
     for (int k = 0; k < 3; ++k) blocks[k].push_back(timeBlocks(2 << k));
   }
@@ -305,9 +234,7 @@ int main(int argc, char** argv) {
   for (const Config& c : configs) {
     const double m = median(c.ms);
     const int k = c.factor == 2 ? 0 : c.factor == 4 ? 1 : 2;
-    char ratio[32] = "-";
-    if (peer) std::snprintf(ratio, sizeof ratio, "%.2f", m / peerMedian);
-    std::printf("%-8d %-7s %10.2f %12s  ", c.factor, c.mode, m, ratio);
+    std::printf("%-8d %-7s %10.2f %12s  ", c.factor, c.mode, m, ratioText(m, peerMedian).c_str());
     for (auto field : kFields) std::printf(" %5.0f%%", 100 * medianOf(blocks[k], true, field) / m);
     std::printf("\n");
   }
