@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "host/lib/host_callback.h"
 #include "host/lib/plugin_library.h"
 #include "platform/vst2/editor_extension.h"
+#include "tests/editor_support/mono16_wav.h"
 #include "platform/vst2/vst_abi.h"
 #include "tumbra/tumbra_program.h"
 
@@ -30,23 +30,7 @@ void writeWav(const std::string& path, int seed) {
   for (std::size_t i = 0; i < s.size(); ++i)
     s[i] = static_cast<std::int16_t>(20000.0 * std::exp(-static_cast<double>(i) / (5.0 + 20.0 * seed)) *
                                      std::cos(0.3 * seed * static_cast<double>(i)));
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  const auto bytes = static_cast<std::uint32_t>(s.size() * 2);
-  f.write("RIFF", 4);
-  u32(36 + bytes);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(44100);
-  u32(88200);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(bytes);
-  f.write(reinterpret_cast<const char*>(s.data()), bytes);
+  editor_support::writeMono16Wav(path, s);
 }
 
 class TumbraEditorE2e : public ::testing::Test {

@@ -2,10 +2,9 @@
 // kind, tag, rectangle, image, image size and count, and initial value;
 // the two cabinet labels; the commands open sends; the images' fixed sizes
 // and a picture of their own for every state.
-#include <set>
 #include <string>
 
-#include "platform/gui/c_reference_counter.h"
+#include "tests/editor_support/image_strips.h"
 #include "tests/gorvane_editor/gorvane_editor_fixture.h"
 
 namespace {
@@ -137,22 +136,7 @@ TEST_F(OpenEditor, CloseClearsTheReferencesAndOpenBuildsAgain) {
 }
 
 TEST_F(OpenEditor, RepeatedOpenAndCloseKeepNoImagesOrViews) {
-  open();
-  editor->close();
-  const long before = CReferenceCounter::liveObjects();
-  for (int i = 0; i < 40; ++i) {
-    open();
-    editor->idle();
-    editor->close();
-  }
-  EXPECT_EQ(CReferenceCounter::liveObjects(), before);
-}
-
-std::vector<std::uint32_t> part(const CBitmap& b, int p, int height) {
-  std::vector<std::uint32_t> out;
-  for (int y = p * height; y < (p + 1) * height; ++y)
-    for (int x = 0; x < b.getWidth(); ++x) out.push_back(b.pixels().pixel(x, y));
-  return out;
+  EXPECT_EQ(editor_support::objectsLeftByOpenAndClose(*editor, 40), 0);
 }
 
 TEST(GorvaneEditorImages, HaveTheirFixedSizesAndEveryStateItsOwnPicture) {
@@ -163,15 +147,7 @@ TEST(GorvaneEditorImages, HaveTheirFixedSizesAndEveryStateItsOwnPicture) {
                         {6, 45, 2835, 63}, {7, 24, 70, 2},    {8, 53, 80, 2},    {9, 27, 80, 2},    {10, 45, 1845, 41},
                         {11, 45, 1800, 40}, {12, 45, 1845, 41}, {13, 45, 3645, 81}, {14, 45, 1845, 41}};
   for (const Size& s : sizes) {
-    SCOPED_TRACE(s.id);
-    auto* b = new CBitmap(s.id);
-    ASSERT_TRUE(b->isLoaded());
-    EXPECT_EQ(b->getWidth(), s.width);
-    EXPECT_EQ(b->getHeight(), s.height);
-    std::set<std::vector<std::uint32_t>> pictures;
-    for (int p = 0; p < s.images; ++p) pictures.insert(part(*b, p, s.height / s.images));
-    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(s.images));
-    b->forget();
+    editor_support::expectStripOfDistinctImages(s.id, s.width, s.height, s.images);
   }
   auto* background = new CBitmap(128);
   EXPECT_EQ(background->getWidth(), 660);

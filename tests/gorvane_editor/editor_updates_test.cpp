@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "gorvane/gorvane_parameter_index.h"
+#include "tests/editor_support/user_gesture.h"
 #include "tests/gorvane_editor/gorvane_editor_fixture.h"
 
 namespace {
@@ -123,11 +124,7 @@ TEST_F(OpenEditor, LoadButtonOpensTheDialogAtTheNextIdleAndLoadsTheCabinet) {
   EXPECT_EQ(editor->control(16)->getValue(), 0.0f);
 }
 
-struct Gesture {
-  const char* what;
-  std::function<void(CFrame&)> perform;
-  std::vector<std::pair<int, float>> sent;  // automation the host hears, in order
-};
+using editor_support::Gesture;
 
 class UserGesture : public OpenEditor, public ::testing::WithParamInterface<Gesture> {};
 
@@ -137,23 +134,20 @@ TEST_P(UserGesture, ReachesTheHostAsAutomationWithTheTagAndValue) {
   EXPECT_EQ(automated(), GetParam().sent);
 }
 
-void press(CFrame& f, int x, int y) {
-  f.mouseDown(CPoint(x, y), kLButton);
-  f.mouseUp(CPoint(x, y), 0);
-}
+using editor_support::click;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UserGesture,
     ::testing::Values(
-        Gesture{"channel", [](CFrame& f) { press(f, 140, 126); }, {{1, 1.0f}}},
-        Gesture{"boost", [](CFrame& f) { press(f, 162, 125); }, {{12, 1.0f}}},
+        Gesture{"channel", [](CFrame& f) { click(f, 140, 126); }, {{1, 1.0f}}},
+        Gesture{"boost", [](CFrame& f) { click(f, 162, 125); }, {{12, 1.0f}}},
         // Of the three overlapping switches the one added later takes a
         // click where they overlap: link over high Q, stereo over high Q.
-        Gesture{"link over high Q", [](CFrame& f) { press(f, 540, 30); }, {{27, 1.0f}}},
-        Gesture{"high Q between the others", [](CFrame& f) { press(f, 540, 40); }, {{11, 1.0f}}},
-        Gesture{"stereo over high Q", [](CFrame& f) { press(f, 540, 50); }, {{10, 1.0f}}},
-        Gesture{"phase 2", [](CFrame& f) { press(f, 380, 200); }, {{14, 1.0f}}},
-        Gesture{"bypass 2 (cabinets start on)", [](CFrame& f) { press(f, 612, 200); }, {{26, 0.0f}}},
+        Gesture{"link over high Q", [](CFrame& f) { click(f, 540, 30); }, {{27, 1.0f}}},
+        Gesture{"high Q between the others", [](CFrame& f) { click(f, 540, 40); }, {{11, 1.0f}}},
+        Gesture{"stereo over high Q", [](CFrame& f) { click(f, 540, 50); }, {{10, 1.0f}}},
+        Gesture{"phase 2", [](CFrame& f) { click(f, 380, 200); }, {{14, 1.0f}}},
+        Gesture{"bypass 2 (cabinets start on)", [](CFrame& f) { click(f, 612, 200); }, {{26, 0.0f}}},
         Gesture{"drive knob up by 50 of 200 pixels",
                 [](CFrame& f) {
                   f.mouseDown(CPoint(207, 122), kLButton);
@@ -161,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                   f.mouseUp(CPoint(207, 72), 0);
                 },
                 {{2, 0.75f}}},
-        Gesture{"a label is no control", [](CFrame& f) { press(f, 200, 210); }, {}}),
-    [](const ::testing::TestParamInfo<Gesture>& info) { return "Case" + std::to_string(info.index); });
+        Gesture{"a label is no control", [](CFrame& f) { click(f, 200, 210); }, {}}),
+    editor_support::gestureCaseName);
 
 class GorvaneEditorThreaded : public OpenEditor {};
 

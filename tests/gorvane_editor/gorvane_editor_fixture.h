@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,19 +19,14 @@
 #include "platform/gui/file_dialog_backend.h"
 #include "platform/gui/gui.h"
 #include "platform/vst2/editor_extension.h"
+#include "tests/editor_support/mono16_wav.h"
+#include "tests/editor_support/open_editor.h"
+#include "tests/editor_support/user_gesture.h"
 
 namespace gorvane_editor_test {
 
-inline std::vector<std::pair<int, float>>& automated() {
-  static std::vector<std::pair<int, float>> calls;
-  return calls;
-}
-
-inline VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode == audioMasterAutomate) automated().emplace_back(index, opt);
-  return 0;
-}
+using editor_support::automated;
+using editor_support::recordingHost;
 
 // Answers every open-file request with answer (nullopt: the user cancels).
 class ScriptedDialog : public FileDialogBackend {
@@ -63,23 +57,7 @@ class WavFile {
     std::vector<std::int16_t> samples(256);
     for (std::size_t i = 0; i < samples.size(); ++i)
       samples[i] = static_cast<std::int16_t>(20000.0 * std::exp(-static_cast<double>(i) / 12.0) * (i % 2 ? -0.5 : 1.0));
-    std::ofstream f(path_, std::ios::binary);
-    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    f.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    editor_support::writeMono16Wav(path_, samples);
   }
   ~WavFile() {
     std::error_code ec;
@@ -92,33 +70,9 @@ class WavFile {
   std::string path_;
 };
 
-class OpenEditor : public ::testing::Test {
+class OpenEditor : public editor_support::OpenEditor<Gorvane, SDEditor, 660, 500> {
  protected:
-  void SetUp() override {
-    automated().clear();
-    effect = std::make_unique<Gorvane>(recordingHost);
-    editor = dynamic_cast<SDEditor*>(effect->getEditor());
-    ASSERT_NE(editor, nullptr) << "the effect makes its editor";
-  }
-  void TearDown() override {
-    if (editor && editor->isOpen()) editor->close();
-    effect.reset();
-  }
-  void open() { ASSERT_TRUE(editor->open(nullptr)); }
-
-  std::vector<std::uint32_t> snapshot() {
-    std::vector<std::uint32_t> pixels(660 * 500);
-    EditorSnapshot snap{0, 0, pixels.data(), static_cast<VstInt32>(pixels.size())};
-    EXPECT_EQ(editor->vendorSpecific(kEditorExtensionMagic, kEditorSnapshot, &snap, 0), 1);
-    return pixels;
-  }
-  void click(int x, int y) {
-    editor->getFrame()->mouseDown(CPoint(x, y), kLButton);
-    editor->getFrame()->mouseUp(CPoint(x, y), 0);
-  }
-
-  std::unique_ptr<Gorvane> effect;
-  SDEditor* editor = nullptr;
+  void click(int x, int y) { editor_support::click(*editor->getFrame(), x, y); }
 };
 
 }  // namespace gorvane_editor_test

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/gui/c_reference_counter.h"
+#include "tests/editor_support/image_strips.h"
 #include "tests/sindra_editor/sindra_editor_fixture.h"
 
 namespace {
@@ -124,36 +124,12 @@ TEST_F(OpenEditor, CloseClearsTheMembersAndOpenBuildsAgain) {
 }
 
 TEST_F(OpenEditor, RepeatedOpenAndCloseKeepNoImagesOrViews) {
-  open();
-  editor->close();
-  const long before = CReferenceCounter::liveObjects();
-  for (int i = 0; i < 40; ++i) {
-    open();
-    editor->idle();
-    editor->close();
-  }
-  EXPECT_EQ(CReferenceCounter::liveObjects(), before);
-}
-
-// Pixels of image part p (of the given height) of a strip.
-std::vector<std::uint32_t> part(const CBitmap& b, int p, int height) {
-  std::vector<std::uint32_t> out;
-  for (int y = p * height; y < (p + 1) * height; ++y)
-    for (int x = 0; x < b.getWidth(); ++x) out.push_back(b.pixels().pixel(x, y));
-  return out;
+  EXPECT_EQ(editor_support::objectsLeftByOpenAndClose(*editor, 40), 0);
 }
 
 TEST(SindraEditorImages, HaveTheirFixedSizesAndEveryStateItsOwnPicture) {
   for (const ImageSize& s : kImages) {
-    SCOPED_TRACE(s.id);
-    auto* b = new CBitmap(s.id);
-    ASSERT_TRUE(b->isLoaded());
-    EXPECT_EQ(b->getWidth(), s.width);
-    EXPECT_EQ(b->getHeight(), s.height);
-    std::set<std::vector<std::uint32_t>> pictures;
-    for (int p = 0; p < s.images; ++p) pictures.insert(part(*b, p, s.height / s.images));
-    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(s.images));
-    b->forget();
+    editor_support::expectStripOfDistinctImages(s.id, s.width, s.height, s.images);
   }
   auto* background = new CBitmap(128);
   EXPECT_EQ(background->getWidth(), 707);

@@ -3,9 +3,9 @@
 // knob recalls the effect runs on itself, changes from other threads, and
 // what the user's clicks and drags send to the host.
 #include <climits>
-#include <functional>
 #include <thread>
 
+#include "tests/editor_support/user_gesture.h"
 #include "tests/sindra_editor/sindra_editor_fixture.h"
 
 namespace {
@@ -123,11 +123,7 @@ TEST_F(SindraEditorThreaded, AutomationAndProgramChangesWhileTheUiThreadIdles) {
   for (auto [c, tag] : controls(*editor)) EXPECT_EQ(c->getValue(), effect->getParameter(tag)) << "tag " << tag;
 }
 
-struct Gesture {
-  const char* what;
-  std::function<void(CFrame&)> perform;
-  std::vector<std::pair<int, float>> sent;  // automation the host hears, in order
-};
+using editor_support::Gesture;
 
 class UserGesture : public OpenEditor, public ::testing::WithParamInterface<Gesture> {};
 
@@ -139,10 +135,7 @@ TEST_P(UserGesture, ReachesTheHostAsAutomationWithTheTagAndValue) {
   EXPECT_EQ(effect->getParameter(index), value);
 }
 
-void click(CFrame& f, int x, int y) {
-  f.mouseDown(CPoint(x, y), kLButton);
-  f.mouseUp(CPoint(x, y), 0);
-}
+using editor_support::click;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UserGesture,
@@ -162,6 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                   f.mouseUp(CPoint(267, 202), 0);
                 },
                 {{3, 0.625f}, {3, 0.75f}}}),
-    [](const ::testing::TestParamInfo<Gesture>& info) { return "Case" + std::to_string(info.index); });
+    editor_support::gestureCaseName);
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "platform/gui/gui.h"
 #include "platform/vst2/editor_extension.h"
+#include "tests/editor_support/mono16_wav.h"
+#include "tests/editor_support/open_editor.h"
 #include "tumbra/tumbra.h"
 #include "tumbra/tumbra_editor.h"
 
@@ -74,23 +76,7 @@ class WavFolder {
       const double decay = std::exp(-static_cast<double>(i) / (8.0 + 6.0 * seed));
       samples[i] = static_cast<std::int16_t>(20000.0 * decay * ((i % (2 + seed)) == 0 ? 1.0 : -0.4));
     }
-    std::ofstream f(path_ + name, std::ios::binary);
-    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    f.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    editor_support::writeMono16Wav(path_ + name, samples);
   }
   void file(const std::string& name) { std::ofstream(path_ + name) << "not audio"; }
 
@@ -99,12 +85,7 @@ class WavFolder {
 };
 
 // What the open editor shows, through the snapshot request hosts use.
-inline std::vector<std::uint32_t> snapshot(SDEditor& e) {
-  std::vector<std::uint32_t> pixels(850 * 520);
-  EditorSnapshot snap{0, 0, pixels.data(), static_cast<VstInt32>(pixels.size())};
-  EXPECT_EQ(e.vendorSpecific(kEditorExtensionMagic, kEditorSnapshot, &snap, 0), 1);
-  return pixels;
-}
+inline std::vector<std::uint32_t> snapshot(SDEditor& e) { return editor_support::snapshotOf(e, 850, 520); }
 
 class OpenEditor : public ::testing::Test {
  protected:
