@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -161,9 +162,14 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
       const double* const d = delayed[k];
       // A slot whose delayed output is all zero adds only zeros (the sums
       // start at +0 and never become -0), so it is left out.
-      bool silent = true;
-      for (int j = 0; j < run; ++j) silent &= d[j] == 0.0;
-      if (silent) continue;
+      // On the bits, sign left out: a test that vectorises, and NaN counts.
+      std::uint64_t sounding = 0;
+      for (int j = 0; j < run; ++j) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d[j], sizeof bits);
+        sounding |= bits << 1;
+      }
+      if (sounding == 0) continue;
       const double sk = sign[k];
       const double gk = gate[k];
       if (fixed) {
