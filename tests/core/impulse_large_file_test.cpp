@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/impulse_preparation.h"
+#include "impulse_loader.h"
 #include "test_wav_files.h"
 
 // Every operator new of this test binary is counted, so that a test can
@@ -84,21 +85,7 @@ class PeakWatch {
   long long base_;
 };
 
-struct Loader {
-  explicit Loader(int n) : time(n), raw(n), normalized(n), mags(n), ratios(n) {
-    ws.time = time.data();
-    ws.rawSpectrum = raw.data();
-    ws.normalizedSpectrum = normalized.data();
-    ws.magnitudes = mags.data();
-    ws.ratios = ratios.data();
-    ws.fft2048 = &fft2048;
-    ws.fft4096 = &fft4096;
-  }
-  std::vector<double> time, raw, normalized, mags, ratios;
-  RealFft2048 fft2048;
-  RealFft4096 fft4096;
-  ImpulseWorkspace ws;
-};
+using Loader = ImpulseLoader;
 
 // A 32-bit float file of the interleaved samples; statedDataBytes (if not
 // negative) is written as the data chunk's size instead of the real one.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/impulse_resampler.h"
+#include "impulse_loader.h"
 #include "test_wav_files.h"
 
 namespace {
@@ -20,26 +21,8 @@ testwav::ScratchDir& scratch() {
 
 // The effect's buffers and loader transforms, prefilled with garbage so that
 // every value the preparation leaves is one it wrote.
-struct Loader {
-  explicit Loader(int n)
-      : fftSize(n), time(n, 7.0), raw(n, 7.0), normalized(n, 7.0), mags(n, 7.0), ratios(n, 7.0) {
-    ws.time = time.data();
-    ws.rawSpectrum = raw.data();
-    ws.normalizedSpectrum = normalized.data();
-    ws.magnitudes = mags.data();
-    ws.ratios = ratios.data();
-    ws.fft2048 = &fft2048;
-    ws.fft4096 = &fft4096;
-  }
-  PreparedImpulse run(const std::string& path, float hostRate, double threshold = kTumbraTrimThreshold,
-                      double epsilon = kTumbraNormalizeGuard) {
-    return prepareImpulse(ws, path.c_str(), hostRate, fftSize, threshold, fftSize / 2, epsilon);
-  }
-  int fftSize;
-  std::vector<double> time, raw, normalized, mags, ratios;
-  RealFft2048 fft2048;
-  RealFft4096 fft4096;
-  ImpulseWorkspace ws;
+struct Loader : ImpulseLoader {
+  explicit Loader(int n) : ImpulseLoader(n, 7.0) {}
 };
 
 // 32-bit float files keep every test value exactly (after narrowing).

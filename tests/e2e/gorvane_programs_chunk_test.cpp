@@ -17,6 +17,7 @@
 #include "host/lib/audio_file.h"
 #include "host/lib/binary_file.h"
 #include "host/lib/plugin_instance.h"
+#include "tests/e2e/gorvane_instance.h"
 #include "tests/gorvane_programs/gorvane_programs_support.h"
 
 namespace {
@@ -24,18 +25,12 @@ namespace {
 namespace gt = gorvane_test;
 namespace at = gorvane_test::at;
 
-const std::string kGorvanePath = std::string(VARNEK_PLUGIN_DIR) + "/Varnek_Gorvane_Maxel_v1_0.so";
+using gorvane_e2e::kGorvanePath;
 constexpr int kBlock = 256;
 
 std::unique_ptr<PluginInstance> startGorvane(float rate) {
-  std::string error;
-  auto p = PluginInstance::load(kGorvanePath, error);
-  EXPECT_TRUE(p) << error;
-  if (!p) return p;
-  p->open();
-  p->setSampleRate(rate);
-  p->setBlockSize(kBlock);
-  p->resume();
+  auto p = gorvane_e2e::openGorvaneAt(rate, kBlock);
+  if (p) p->resume();
   return p;
 }
 

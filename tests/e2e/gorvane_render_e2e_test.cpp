@@ -13,22 +13,13 @@
 
 #include "gorvane/gorvane_program.h"
 #include "host/lib/plugin_instance.h"
+#include "tests/e2e/gorvane_instance.h"
 
 namespace {
 
-const std::string kGorvanePath = std::string(VARNEK_PLUGIN_DIR) + "/Varnek_Gorvane_Maxel_v1_0.so";
 constexpr int kChannel = 1, kMonoStereo = 10, kLowHighQ = 11, kVolume1 = 15;
 
-std::unique_ptr<PluginInstance> openGorvane(float rate) {
-  std::string error;
-  auto p = PluginInstance::load(kGorvanePath, error);
-  EXPECT_TRUE(p) << error;
-  if (!p) return p;
-  p->open();
-  p->setSampleRate(rate);
-  p->setBlockSize(4096);
-  return p;
-}
+std::unique_ptr<PluginInstance> openGorvane(float rate) { return gorvane_e2e::openGorvaneAt(rate, 4096); }
 
 // The current program with a one-sample cabinet 1 impulse stored at 44.1 kHz.
 std::vector<std::uint8_t> unitCabinetPreset(PluginInstance& p) {

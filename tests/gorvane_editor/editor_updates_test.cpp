@@ -103,22 +103,22 @@ TEST_F(OpenEditor, LoadButtonOpensTheDialogAtTheNextIdleAndLoadsTheCabinet) {
   open();
   click(80, 214);  // cabinet 1's load button
   EXPECT_EQ(automated(), (std::vector<std::pair<int, float>>{{19, 1.0f}, {19, 0.0f}}));
-  EXPECT_EQ(dialog.requests, 0) << "never inside the effect's call";
+  EXPECT_EQ(dialog.requests.size(), 0u) << "never inside the effect's call";
   EXPECT_EQ(editor->control(15)->getValue(), 0.0f) << "released";
   editor->idle();
-  EXPECT_EQ(dialog.requests, 1);
+  EXPECT_EQ(dialog.requests.size(), 1u);
   EXPECT_STREQ(effect->cabNameText(0), "Greenback 2x12");
   EXPECT_EQ(effect->cabLoaded(0), 1);
   EXPECT_STREQ(editor->cabLabel(0)->getText(), "Greenback 2x12");
   EXPECT_STREQ(editor->cabLabel(1)->getText(), "Empty");
   editor->idle();
-  EXPECT_EQ(dialog.requests, 1) << "one dialog per click";
+  EXPECT_EQ(dialog.requests.size(), 1u) << "one dialog per click";
 
   // Cancelled: nothing changes but the button's image.
   dialog.answer.reset();
   click(410, 214);
   editor->idle();
-  EXPECT_EQ(dialog.requests, 2);
+  EXPECT_EQ(dialog.requests.size(), 2u);
   EXPECT_STREQ(editor->cabLabel(1)->getText(), "Empty");
   EXPECT_EQ(effect->cabLoaded(1), 0);
   EXPECT_EQ(editor->control(16)->getValue(), 0.0f);

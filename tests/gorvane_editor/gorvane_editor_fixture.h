@@ -16,11 +16,11 @@
 
 #include "gorvane/gorvane.h"
 #include "gorvane/gorvane_editor.h"
-#include "platform/gui/file_dialog_backend.h"
 #include "platform/gui/gui.h"
 #include "platform/vst2/editor_extension.h"
 #include "tests/editor_support/mono16_wav.h"
 #include "tests/editor_support/open_editor.h"
+#include "tests/editor_support/scripted_dialog.h"
 #include "tests/editor_support/user_gesture.h"
 
 namespace gorvane_editor_test {
@@ -28,24 +28,7 @@ namespace gorvane_editor_test {
 using editor_support::automated;
 using editor_support::recordingHost;
 
-// Answers every open-file request with answer (nullopt: the user cancels).
-class ScriptedDialog : public FileDialogBackend {
- public:
-  ScriptedDialog() { previous_ = replaceFileDialogBackend(this); }
-  ~ScriptedDialog() override { replaceFileDialogBackend(previous_); }
-  ScriptedDialog(const ScriptedDialog&) = delete;
-  ScriptedDialog& operator=(const ScriptedDialog&) = delete;
-
-  std::optional<std::string> answer;
-  int requests = 0;
-  std::optional<std::string> openFile(const FileDialogRequest&) override {
-    ++requests;
-    return answer;
-  }
-
- private:
-  FileDialogBackend* previous_ = nullptr;
-};
+using editor_support::ScriptedDialog;
 
 // A mono 16-bit 44.1 kHz WAV file with a decaying click, removed at the end.
 class WavFile {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gorvane/gorvane_load_route.h"
-#include "platform/gui/file_dialog_backend.h"
+#include "tests/editor_support/scripted_dialog.h"
 #include "tests/core/test_wav_files.h"
 #include "tests/gorvane_effect/gorvane_test_support.h"
 #include "tests/gorvane_programs/gorvane_programs_support.h"
@@ -264,26 +264,7 @@ TEST(GorvaneLoad, StartsBothSidesBlocksFromSilenceAndKeepsTheirPosition) {
 
 HWND const kHostWindow = reinterpret_cast<HWND>(0x6170);
 
-class ScriptedDialog : public FileDialogBackend {
- public:
-  ScriptedDialog() { previous_ = replaceFileDialogBackend(this); }
-  ~ScriptedDialog() override { replaceFileDialogBackend(previous_); }
-  ScriptedDialog(const ScriptedDialog&) = delete;
-  ScriptedDialog& operator=(const ScriptedDialog&) = delete;
-
-  std::optional<std::string> answer;  // nullopt: the user cancels
-  std::vector<FileDialogRequest> requests;
-  std::vector<bool> windowEnabledDuring;
-
-  std::optional<std::string> openFile(const FileDialogRequest& request) override {
-    requests.push_back(request);
-    windowEnabledDuring.push_back(IsWindowEnabled(kHostWindow) != 0);
-    return answer;
-  }
-
- private:
-  FileDialogBackend* previous_ = nullptr;
-};
+using editor_support::ScriptedDialog;
 
 class GorvaneDialog : public ::testing::Test {
  protected:
@@ -293,7 +274,7 @@ class GorvaneDialog : public ::testing::Test {
   }
   void TearDown() override { win32_stub::setForegroundWindow(nullptr); }
 
-  ScriptedDialog dialog;
+  ScriptedDialog dialog{kHostWindow};
   std::unique_ptr<GorvaneProbe> g;
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/gui/file_dialog_backend.h"
 #include "platform/win32/windows_stub.h"
+#include "tests/editor_support/scripted_dialog.h"
 #include "tumbra/tumbra.h"
 #include "tumbra/tumbra_test_support.h"
 
@@ -158,28 +159,6 @@ class FakeEditor : public TumbraEditorLink {
   }
 };
 
-// Answers the selector from a script and records what it was asked and
-// whether the host window was enabled meanwhile.
-class ScriptedDialog : public FileDialogBackend {
- public:
-  explicit ScriptedDialog(HWND watched) : watched_(watched) { previous_ = replaceFileDialogBackend(this); }
-  ~ScriptedDialog() override { replaceFileDialogBackend(previous_); }
-  ScriptedDialog(const ScriptedDialog&) = delete;
-  ScriptedDialog& operator=(const ScriptedDialog&) = delete;
-
-  std::optional<std::string> answer;  // nullopt: the user cancels
-  std::vector<FileDialogRequest> requests;
-  std::vector<bool> windowEnabledDuring;
-
-  std::optional<std::string> openFile(const FileDialogRequest& request) override {
-    requests.push_back(request);
-    windowEnabledDuring.push_back(IsWindowEnabled(watched_) != 0);
-    return answer;
-  }
-
- private:
-  HWND watched_;
-  FileDialogBackend* previous_ = nullptr;
-};
+using editor_support::ScriptedDialog;
 
 }  // namespace tumbra_fake
