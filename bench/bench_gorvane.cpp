@@ -28,6 +28,7 @@
 #include "core/cab_slot.h"
 #include "core/real_fft.h"
 #include "core/scoped_flush_denormals.h"
+#include "core/spectrum_delay_line.h"
 #include "gorvane/dsp/amp_chain.h"
 #include "gorvane/gorvane_program.h"
 #include "host/lib/plugin_library.h"
@@ -158,20 +159,23 @@ double timeAmp(int factor, bool lead, const Audio& in, bool avx = ampAvxAvailabl
   return msSince(start);
 }
 
-// The cabinet stage alone: per frame the delay steps of four slots, per
-// block of 200 two forward transforms and four slots' block steps.
+// The cabinet stage alone, as the effect runs it: per frame the delay
+// steps of four slots, per block of 200 one transform per side into its
+// spectrum line and four slots' partitioned block steps.
 double timeCabinets(const Audio& in) {
   constexpr int n = 2048, k = 200;
   CabSlot slots[4];
   RealFft2048 fft;
+  SpectrumDelayLine lines[2];
   std::vector<double> block[2] = {std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
-  std::vector<double> spectrum[2] = {std::vector<double>(n), std::vector<double>(n)};
+  for (SpectrumDelayLine& line : lines) line.allocate(n);
   for (int s = 0; s < 4; ++s) {
     slots[s].allocate(n, 220);
     std::vector<double> h(n, 0.0);
     const auto imp = benchImpulse(s / 2);
     std::copy(imp.begin(), imp.end(), h.begin());
     fft.forward(h.data(), slots[s].impulseSpectrum());
+    slots[s].impulseChanged();
     slots[s].enabled = 1;
     slots[s].lowPassOn = 0;
     slots[s].highPassOn = 0;
@@ -184,9 +188,9 @@ double timeCabinets(const Audio& in) {
     block[1][pos] = in.r[i];
     for (CabSlot& s : slots) sink += s.delayStep(pos);
     if (pos == k - 1) {
-      fft.forward(block[0].data(), spectrum[0].data());
-      fft.forward(block[1].data(), spectrum[1].data());
-      for (int s = 0; s < 4; ++s) slots[s].processBlock(spectrum[s & 1].data(), k, n, kRate, fft);
+      lines[0].push(block[0].data(), k);
+      lines[1].push(block[1].data(), k);
+      for (int s = 0; s < 4; ++s) slots[s].processBlock(lines[s & 1], kRate);
     }
     pos = pos + 1 == k ? 0 : pos + 1;
   }
