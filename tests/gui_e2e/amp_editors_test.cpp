@@ -11,9 +11,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <malloc.h>
-#ifdef HAVE_XRES
-#include <X11/extensions/XRes.h>
-#endif
 
 #include <chrono>
 #include <functional>
@@ -22,13 +19,14 @@
 #include <thread>
 
 #include "child_process.h"
+#include "opaque_png.h"
 #include "gorvane/c_label.h"
 #include "host/lib/editor_session.h"
 #include "platform/gui/c_drag_container.h"
 #include "platform/gui/c_draw_context.h"
 #include "platform/gui/c_frame.h"
 #include "platform/gui/host_support/host_window.h"
-#include "platform/gui/host_support/png_file.h"
+#include "x_leftovers.h"
 #include "x_session.h"
 #include "xdnd_source.h"
 
@@ -85,11 +83,6 @@ Picture screenshot(Display* d, Window w, int width, int height) {
   return out;
 }
 
-Picture opaque(std::vector<std::uint32_t> p) {
-  for (auto& px : p) px |= 0xff000000u;
-  return p;
-}
-
 // What `vsthost editor --png` draws offscreen with the given settings.
 Picture offscreen(const Amp& amp, const std::vector<std::string>& sets) {
   const std::string png = testing::TempDir() + "amp_editor_offscreen.png";
@@ -99,33 +92,7 @@ Picture offscreen(const Amp& amp, const std::vector<std::string>& sets) {
     argv.push_back(s);
   }
   EXPECT_EQ(runProgram(argv), 0);
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> pixels;
-  std::string error;
-  EXPECT_TRUE(readPngFile(png, w, h, pixels, error)) << error;
-  return opaque(std::move(pixels));
-}
-
-int clientCount(Display* d) {
-#ifdef HAVE_XRES
-  int n = 0;
-  XResClient* clients = nullptr;
-  if (!XResQueryClients(d, &n, &clients)) return -1;
-  XFree(clients);
-  return n;
-#else
-  (void)d;
-  return 0;
-#endif
-}
-
-std::vector<Window> children(Display* d, Window w) {
-  Window root, parent, *list = nullptr;
-  unsigned n = 0;
-  XQueryTree(d, w, &root, &parent, &list, &n);
-  std::vector<Window> out(list, list + n);
-  if (list) XFree(list);
-  return out;
+  return readOpaquePng(png);
 }
 
 class AmpEditor : public testing::TestWithParam<Amp> {
@@ -148,7 +115,7 @@ class AmpEditor : public testing::TestWithParam<Amp> {
   void openInWindow() {
     ASSERT_TRUE(session->openEditor(window->parentHandle()));
     settle();
-    const std::vector<Window> child = children(display, window->windowId());
+    const std::vector<Window> child = childWindows(display, window->windowId());
     ASSERT_EQ(child.size(), 1u) << "the editor is one child window";
     editor = child[0];
   }
@@ -231,7 +198,7 @@ TEST_P(AmpEditor, FortyOpenAndCloseCyclesLeaveNoWindowsConnectionsOrHeap) {
   const int clients = clientCount(display);
   for (int i = 0; i < 40; ++i) cycle();
   EXPECT_EQ(clientCount(display), clients) << "an editor's display connection stayed open";
-  EXPECT_TRUE(children(display, window->windowId()).empty()) << "an editor window stayed";
+  EXPECT_TRUE(childWindows(display, window->windowId()).empty()) << "an editor window stayed";
   // Slack for the allocator's bookkeeping; one leaked frame buffer alone is
   // more than 900 KB.
   EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024);
@@ -258,7 +225,7 @@ class GorvaneLabelDrop : public testing::Test {
     std::string line;
     ASSERT_TRUE(host->readLine(line, 10000)) << "the host printed no window";
     ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-    const std::vector<Window> child = children(display, std::stoul(line.substr(7), nullptr, 16));
+    const std::vector<Window> child = childWindows(display, std::stoul(line.substr(7), nullptr, 16));
     ASSERT_EQ(child.size(), 1u);
     editor = child[0];
   }
@@ -272,11 +239,7 @@ class GorvaneLabelDrop : public testing::Test {
     EXPECT_EQ(host->wait(), 0);
     EXPECT_TRUE(automation.empty()) << "a drop changes no parameter";
     host.reset();
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels;
-    std::string error;
-    EXPECT_TRUE(readPngFile(png, w, h, pixels, error)) << error;
-    return opaque(std::move(pixels));
+    return readOpaquePng(png);
   }
 
   static Picture crop(const Picture& window, const CRect& r) {

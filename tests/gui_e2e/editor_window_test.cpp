@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "opaque_png.h"
 #include "platform/gui/host_support/png_file.h"
 #include "tests/gui/fixtures/fixture_layout.h"
 #include "x_session.h"
@@ -39,10 +40,8 @@ Image offscreen(const std::vector<std::string>& sets) {
     argv.push_back(s);
   }
   Image image;
-  std::string error;
   EXPECT_EQ(runProgram(argv), 0);
-  EXPECT_TRUE(readPngFile(path, image.width, image.height, image.pixels, error)) << error;
-  for (auto& p : image.pixels) p |= 0xff000000u;
+  image.pixels = readOpaquePng(path, image.width, image.height);
   return image;
 }
 

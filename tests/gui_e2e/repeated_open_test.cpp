@@ -5,41 +5,18 @@
 
 #include <X11/Xlib.h>
 #include <malloc.h>
-#ifdef HAVE_XRES
-#include <X11/extensions/XRes.h>
-#endif
 
 #include "platform/gui/c_reference_counter.h"
 #include "platform/gui/host_support/host_window.h"
 #include "tests/gui/fixtures/fixture_effect.h"
 #include "tests/gui/fixtures/fixture_layout.h"
+#include "x_leftovers.h"
 #include "x_session.h"
 
 namespace {
 
 VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-int clientCount(Display* d) {
-#ifdef HAVE_XRES
-  int n = 0;
-  XResClient* clients = nullptr;
-  if (!XResQueryClients(d, &n, &clients)) return -1;
-  XFree(clients);
-  return n;
-#else
-  (void)d;
-  return 0;
-#endif
-}
-
-unsigned childCount(Display* d, Window w) {
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  XQueryTree(d, w, &root, &parent, &children, &n);
-  if (children) XFree(children);
-  return n;
 }
 
 TEST(RepeatedOpen, LeavesNothingBehind) {
@@ -66,7 +43,7 @@ TEST(RepeatedOpen, LeavesNothingBehind) {
   for (int i = 0; i < 40; ++i) cycle();
   EXPECT_EQ(CReferenceCounter::liveObjects(), objects);
   EXPECT_EQ(clientCount(x.display()), clients) << "an editor's display connection stayed open";
-  EXPECT_EQ(childCount(x.display(), window->windowId()), 0u) << "an editor window stayed";
+  EXPECT_EQ(childWindows(x.display(), window->windowId()).size(), 0u) << "an editor window stayed";
   // Some slack for the allocator's own bookkeeping; a leaked frame buffer
   // alone would be 40 × 134 KB.
   EXPECT_LT(mallinfo2().uordblks, heap + 64 * 1024);

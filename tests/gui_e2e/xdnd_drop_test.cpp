@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "platform/gui/host_support/png_file.h"
+#include "opaque_png.h"
 #include "platform/vst2/audio_effect.h"
 #include "tests/gui/fixtures/fixture_editor.h"
 #include "tests/gui/fixtures/fixture_effect.h"
@@ -98,12 +98,7 @@ class XdndDrop : public testing::Test {
   }
 
   std::vector<std::uint32_t> savedPicture() {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels;
-    std::string error;
-    EXPECT_TRUE(readPngFile(png, w, h, pixels, error)) << error;
-    for (auto& p : pixels) p |= 0xff000000u;
-    return pixels;
+    return readOpaquePng(png);
   }
 
   Display* display = nullptr;
