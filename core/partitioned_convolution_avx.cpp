@@ -7,12 +7,7 @@
 // Before the AVX region, so library code stays baseline.
 #include <cstring>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+#include "core/avx_region_begin.h"
 
 #include "core/partition_sum_kernel.h"
 
@@ -25,10 +20,6 @@ void sumPartitionProductsFourWide(const double* const* x, const double* h, int c
 
 }  // namespace partition_detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx_region_end.h"
 
 #endif

@@ -23,12 +23,7 @@
 #include "sindra/dsp/presence_tone_stack.h"
 #include "sindra/dsp/sindra_triode.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+#include "core/avx_region_begin.h"
 
 #include "sindra/oskel_cascade.h"
 #include "sindra/preamp_four_wide.h"
@@ -47,11 +42,7 @@ void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int
 
 }  // namespace oskel_chain
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx_region_end.h"
 
 namespace oskel_chain {
 
