@@ -27,6 +27,45 @@ Canvas knobStrip(int size, int frames, const KnobStyle& style) {
   return strip;
 }
 
+Canvas dialStrip(const DialStyle& s) {
+  constexpr float kPi = 3.14159265f;
+  Canvas strip(s.size, s.size * s.frames);
+  const float c = s.size / 2.0f, r = s.radius;
+  const float start = 0.75f * kPi, sweep = 1.5f * kPi;
+  for (int i = 0; i < s.frames; ++i) {
+    const float top = static_cast<float>(i * s.size);
+    const float t = static_cast<float>(i) / (s.frames - 1);
+    for (int d = 0; d <= s.arcDots; ++d) {
+      const float u = d / static_cast<float>(s.arcDots);
+      const float a = start + sweep * u;
+      const bool lit = u <= t + s.litSlack;
+      strip.fillCircle(c + std::cos(a) * s.arcRadius, top + c + std::sin(a) * s.arcRadius, lit ? s.litDot : s.unlitDot,
+                       lit ? s.lit : s.unlit);
+    }
+    strip.fillCircle(c + s.shadowDx, top + c + s.shadowDy, r + s.shadowGrow, s.shadow);
+    strip.shadedCircle(c, top + c, r, s.cap);
+    if (s.ringWidth > 0) strip.ring(c, top + c, r, s.ringWidth, s.ring);
+    const float turn = start + sweep * t;
+    for (int k = 0; k < s.ribs; ++k) {
+      const float a = turn + k * (2 * kPi / s.ribs);
+      strip.line(c + std::cos(a) * (r - s.ribInnerInset), top + c + std::sin(a) * (r - s.ribInnerInset),
+                 c + std::cos(a) * (r - s.ribOuterInset), top + c + std::sin(a) * (r - s.ribOuterInset), s.ribWidth,
+                 s.rib);
+    }
+    strip.shadedCircle(c, top + c, r - s.innerCapInset, s.innerCap);
+    strip.line(c + std::cos(turn) * s.pointerFrom, top + c + std::sin(turn) * s.pointerFrom,
+               c + std::cos(turn) * (r - s.pointerInset), top + c + std::sin(turn) * (r - s.pointerInset),
+               s.pointerWidth, s.pointer);
+  }
+  return strip;
+}
+
+void framedPlate(Canvas& c, float top, int width, int height, const Rgba& frame, const Rgba& upper,
+                 const Rgba& lower) {
+  c.roundedRect(1, top + 1, width - 1.0f, top + height - 1.0f, 4, frame);
+  c.verticalGradient(2, top + 2, width - 2.0f, top + height - 2.0f, upper, lower);
+}
+
 Canvas toggleStrip(int width, int height, const Rgba& off, const Rgba& on) {
   Canvas strip(width, 2 * height);
   for (int state = 0; state < 2; ++state) {

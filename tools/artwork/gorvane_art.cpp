@@ -3,7 +3,6 @@
 // are the cabinet names), and the controls' pictures at the sizes and
 // image counts the editor expects. Positions come from the editor's own
 // layout, so captions and wells line up with the controls.
-#include <cmath>
 #include <string>
 
 #include "gorvane/gorvane_editor_layout.h"
@@ -17,7 +16,6 @@ namespace {
 
 namespace gl = gorvane_layout;
 
-constexpr float kPi = 3.14159265f;
 constexpr int kKnob = 45;
 
 const Rgba kBlack{0.07f, 0.07f, 0.075f, 1};
@@ -31,31 +29,16 @@ const Rgba kBlue{0.4f, 0.72f, 1.0f, 1};
 // A knob of frames images: a black cap with a gold pointer, its value arc
 // lit up to the value in accent, so each image shows its own value.
 Canvas knobImage(int frames, const Rgba& accent) {
-  Canvas strip(kKnob, kKnob * frames);
-  const float c = kKnob / 2.0f, r = 14.5f;
-  const float start = 0.75f * kPi, sweep = 1.5f * kPi;
-  for (int i = 0; i < frames; ++i) {
-    const float top = static_cast<float>(i * kKnob);
-    const float t = static_cast<float>(i) / (frames - 1);
-    for (int s = 0; s <= 160; ++s) {
-      const float u = s / 160.0f;
-      const float a = start + sweep * u;
-      const bool lit = u <= t + 1e-5f;
-      strip.fillCircle(c + std::cos(a) * 19.5f, top + c + std::sin(a) * 19.5f, lit ? 1.4f : 0.8f, lit ? accent : kDim);
-    }
-    strip.fillCircle(c + 0.8f, top + c + 1.6f, r + 0.5f, Rgba{0, 0, 0, 0.6f});
-    strip.shadedCircle(c, top + c, r, Rgba{0.16f, 0.16f, 0.17f, 1});
-    const float turn = start + sweep * t;
-    for (int k = 0; k < 20; ++k) {
-      const float a = turn + k * (2 * kPi / 20);
-      strip.line(c + std::cos(a) * (r - 2.5f), top + c + std::sin(a) * (r - 2.5f), c + std::cos(a) * (r - 0.4f),
-                 top + c + std::sin(a) * (r - 0.4f), 0.7f, Rgba{0.02f, 0.02f, 0.02f, 0.8f});
-    }
-    strip.shadedCircle(c, top + c, r - 4.0f, Rgba{0.55f, 0.47f, 0.3f, 1});
-    strip.line(c + std::cos(turn) * 2.5f, top + c + std::sin(turn) * 2.5f, c + std::cos(turn) * (r - 0.8f),
-               top + c + std::sin(turn) * (r - 0.8f), 2.2f, kBlack);
-  }
-  return strip;
+  return dialStrip({.size = kKnob, .frames = frames, .radius = 14.5f,
+                    .arcDots = 160, .arcRadius = 19.5f, .litDot = 1.4f, .unlitDot = 0.8f,
+                    .lit = accent, .unlit = kDim, .litSlack = 1e-5f,
+                    .shadowDx = 0.8f, .shadowDy = 1.6f, .shadowGrow = 0.5f,
+                    .shadow = Rgba{0, 0, 0, 0.6f}, .cap = Rgba{0.16f, 0.16f, 0.17f, 1},
+                    .ringWidth = 0, .ring = Rgba{},
+                    .ribs = 20, .ribInnerInset = 2.5f, .ribOuterInset = 0.4f, .ribWidth = 0.7f,
+                    .rib = Rgba{0.02f, 0.02f, 0.02f, 0.8f},
+                    .innerCapInset = 4.0f, .innerCap = Rgba{0.55f, 0.47f, 0.3f, 1},
+                    .pointerFrom = 2.5f, .pointerInset = 0.8f, .pointerWidth = 2.2f, .pointer = kBlack});
 }
 
 void lamp(Canvas& c, float cx, float cy, float r, const Rgba& color, bool lit) {
@@ -107,13 +90,18 @@ Canvas slideImage() {
   return c;
 }
 
+// The plate of a small switch, one image's worth at top.
+void switchPlate(Canvas& c, float top, int width, int height) {
+  framedPlate(c, top, width, height, Rgba{0.01f, 0.01f, 0.01f, 1}, Rgba{0.24f, 0.23f, 0.22f, 1},
+              Rgba{0.12f, 0.12f, 0.12f, 1});
+}
+
 // Phase: plus when normal, a lit minus when inverted.
 Canvas phaseImage() {
   Canvas c(24, 70);
   for (int s = 0; s < 2; ++s) {
     const float top = s * 35.0f;
-    c.roundedRect(1, top + 1, 23, top + 34, 4, Rgba{0.01f, 0.01f, 0.01f, 1});
-    c.verticalGradient(2, top + 2, 22, top + 33, Rgba{0.24f, 0.23f, 0.22f, 1}, Rgba{0.12f, 0.12f, 0.12f, 1});
+    switchPlate(c, top, 24, 35);
     lamp(c, 12, top + 8, 3, kGold, s == 1);
     drawStrokeTextCentred(c, 12, top + 17, s ? "-" : "+", StrokeText{11, 2.0f, 0, s ? kGold : kPale});
   }
@@ -145,8 +133,7 @@ Canvas bypassImage() {
   Canvas c(27, 80);
   for (int s = 0; s < 2; ++s) {
     const float top = s * 40.0f;
-    c.roundedRect(1, top + 1, 26, top + 39, 4, Rgba{0.01f, 0.01f, 0.01f, 1});
-    c.verticalGradient(2, top + 2, 25, top + 38, Rgba{0.24f, 0.23f, 0.22f, 1}, Rgba{0.12f, 0.12f, 0.12f, 1});
+    switchPlate(c, top, 27, 40);
     lamp(c, 13.5f, top + 12, 5, kGreen, s == 1);
     drawStrokeTextCentred(c, 13.5f, top + 24, s ? "ON" : "OFF", StrokeText{5, 1.0f, 0.2f, s ? kGreen : kDim});
   }

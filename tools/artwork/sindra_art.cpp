@@ -2,7 +2,6 @@
 // positions engraved (the window has no text control), and the controls'
 // pictures at the sizes and image counts the editor expects. Positions
 // come from the editor's own layout, so captions line up with the controls.
-#include <cmath>
 #include <string>
 
 #include "sindra/oskel_editor_layout.h"
@@ -16,8 +15,6 @@ namespace {
 
 namespace ol = oskel_layout;
 
-constexpr float kPi = 3.14159265f;
-
 const Rgba kFace{0.2f, 0.14f, 0.11f, 1};
 const Rgba kEngrave{0.93f, 0.86f, 0.72f, 1};
 const Rgba kOrange{1.0f, 0.55f, 0.12f, 1};
@@ -28,35 +25,17 @@ const Rgba kUnlit{0.28f, 0.24f, 0.22f, 1};
 // The knob: a cream skirt with a black cap, a pointer and a value arc lit up
 // to the value, so each of the 101 images shows its own value.
 Canvas knobImage() {
-  const int size = ol::kKnobSize;
-  Canvas strip(size, size * ol::kKnobFrames);
-  const float c = size / 2.0f, r = 17.5f;
-  const float start = 0.75f * kPi, sweep = 1.5f * kPi;
-  for (int i = 0; i < ol::kKnobFrames; ++i) {
-    const float top = static_cast<float>(i * size);
-    const float t = static_cast<float>(i) / (ol::kKnobFrames - 1);
-    for (int s = 0; s <= 200; ++s) {
-      const float u = s / 200.0f;
-      const float a = start + sweep * u;
-      const bool lit = u <= t + 1e-5f;
-      strip.fillCircle(c + std::cos(a) * 23.2f, top + c + std::sin(a) * 23.2f, lit ? 1.5f : 0.9f,
-                       lit ? kOrange : kUnlit);
-    }
-    strip.fillCircle(c + 1.0f, top + c + 2.0f, r + 0.6f, Rgba{0, 0, 0, 0.55f});
-    strip.shadedCircle(c, top + c, r, kCream);
-    strip.ring(c, top + c, r, 1.0f, Rgba{0.45f, 0.4f, 0.32f, 1});
-    const float turn = start + sweep * t;
-    // Ribs on the skirt turn with the knob.
-    for (int k = 0; k < 30; ++k) {
-      const float a = turn + k * (2 * kPi / 30);
-      strip.line(c + std::cos(a) * (r - 3.0f), top + c + std::sin(a) * (r - 3.0f), c + std::cos(a) * (r - 0.5f),
-                 top + c + std::sin(a) * (r - 0.5f), 0.7f, Rgba{0.55f, 0.5f, 0.4f, 0.8f});
-    }
-    strip.shadedCircle(c, top + c, r - 5.0f, Rgba{0.1f, 0.09f, 0.09f, 1});
-    strip.line(c + std::cos(turn) * 3.0f, top + c + std::sin(turn) * 3.0f, c + std::cos(turn) * (r - 1.0f),
-               top + c + std::sin(turn) * (r - 1.0f), 2.4f, kOrange);
-  }
-  return strip;
+  return dialStrip({.size = ol::kKnobSize, .frames = ol::kKnobFrames, .radius = 17.5f,
+                    .arcDots = 200, .arcRadius = 23.2f, .litDot = 1.5f, .unlitDot = 0.9f,
+                    .lit = kOrange, .unlit = kUnlit, .litSlack = 1e-5f,
+                    .shadowDx = 1.0f, .shadowDy = 2.0f, .shadowGrow = 0.6f,
+                    .shadow = Rgba{0, 0, 0, 0.55f}, .cap = kCream,
+                    .ringWidth = 1.0f, .ring = Rgba{0.45f, 0.4f, 0.32f, 1},
+                    // Ribs on the skirt turn with the knob.
+                    .ribs = 30, .ribInnerInset = 3.0f, .ribOuterInset = 0.5f, .ribWidth = 0.7f,
+                    .rib = Rgba{0.55f, 0.5f, 0.4f, 0.8f},
+                    .innerCapInset = 5.0f, .innerCap = Rgba{0.1f, 0.09f, 0.09f, 1},
+                    .pointerFrom = 3.0f, .pointerInset = 1.0f, .pointerWidth = 2.4f, .pointer = kOrange});
 }
 
 // A lever in a slot, one image per position from the top: the lever sits at
@@ -66,9 +45,8 @@ Canvas leverImage(int width, int height, int positions, const Rgba* lamps) {
   for (int p = 0; p < positions; ++p) {
     const float top = static_cast<float>(p * height);
     const float cx = width / 2.0f;
-    c.roundedRect(1, top + 1, width - 1.0f, top + height - 1.0f, 4, Rgba{0.03f, 0.03f, 0.03f, 1});
-    c.verticalGradient(2, top + 2, width - 2.0f, top + height - 2.0f, Rgba{0.3f, 0.27f, 0.25f, 1},
-                       Rgba{0.16f, 0.14f, 0.13f, 1});
+    framedPlate(c, top, width, height, Rgba{0.03f, 0.03f, 0.03f, 1}, Rgba{0.3f, 0.27f, 0.25f, 1},
+                Rgba{0.16f, 0.14f, 0.13f, 1});
     // The slot and a tick per position.
     const float slotTop = top + 11, slotBottom = top + height - 5.0f;
     c.roundedRect(cx - 2.5f, slotTop, cx + 2.5f, slotBottom, 2.5f, Rgba{0, 0, 0, 1});

@@ -16,8 +16,6 @@ namespace {
 
 namespace tl = tumbra_layout;
 
-constexpr float kPi = 3.14159265f;
-
 const Rgba kPanel{0.16f, 0.17f, 0.19f, 1};
 const Rgba kStrip{0.21f, 0.22f, 0.245f, 1};
 const Rgba kEngrave{0.78f, 0.76f, 0.7f, 1};
@@ -107,33 +105,19 @@ Canvas soloImage() {
 }
 
 Canvas knobImage() {
-  Canvas strip(tl::kKnobSize, tl::kKnobSize * tl::kKnobFrames);
-  const float c = tl::kKnobSize / 2.0f, r = 13.0f;
-  for (int i = 0; i < tl::kKnobFrames; ++i) {
-    const float top = static_cast<float>(i * tl::kKnobSize);
-    const float t = static_cast<float>(i) / (tl::kKnobFrames - 1);
-    const float start = 0.75f * kPi, sweep = 1.5f * kPi;
-    // The value arc: a dim track, lit in amber up to the value.
-    for (int s = 0; s <= 120; ++s) {
-      const float u = s / 120.0f;
-      const float a = start + sweep * u;
-      const Rgba col = u <= t ? kAmber : Rgba{0.3f, 0.3f, 0.33f, 1};
-      strip.fillCircle(c + std::cos(a) * 17.2f, top + c + std::sin(a) * 17.2f, u <= t ? 1.3f : 0.8f, col);
-    }
-    strip.fillCircle(c + 0.8f, top + c + 1.6f, r + 0.5f, Rgba{0, 0, 0, 0.55f});
-    strip.shadedCircle(c, top + c, r, Rgba{0.2f, 0.2f, 0.22f, 1});
-    // Knurled skirt: fine radial ticks that turn with the knob.
-    const float turn = start + sweep * t;
-    for (int k = 0; k < 24; ++k) {
-      const float a = turn + k * (2 * kPi / 24);
-      strip.line(c + std::cos(a) * (r - 2.2f), top + c + std::sin(a) * (r - 2.2f), c + std::cos(a) * (r - 0.4f),
-                 top + c + std::sin(a) * (r - 0.4f), 0.7f, Rgba{0.08f, 0.08f, 0.09f, 0.8f});
-    }
-    strip.shadedCircle(c, top + c, r - 3.0f, Rgba{0.32f, 0.32f, 0.35f, 1});
-    strip.line(c + std::cos(turn) * 2.5f, top + c + std::sin(turn) * 2.5f, c + std::cos(turn) * (r - 0.5f),
-               top + c + std::sin(turn) * (r - 0.5f), 2.0f, Rgba{0.98f, 0.95f, 0.88f, 1});
-  }
-  return strip;
+  return dialStrip({.size = tl::kKnobSize, .frames = tl::kKnobFrames, .radius = 13.0f,
+                    // The value arc: a dim track, lit in amber up to the value.
+                    .arcDots = 120, .arcRadius = 17.2f, .litDot = 1.3f, .unlitDot = 0.8f,
+                    .lit = kAmber, .unlit = Rgba{0.3f, 0.3f, 0.33f, 1}, .litSlack = 0,
+                    .shadowDx = 0.8f, .shadowDy = 1.6f, .shadowGrow = 0.5f,
+                    .shadow = Rgba{0, 0, 0, 0.55f}, .cap = Rgba{0.2f, 0.2f, 0.22f, 1},
+                    .ringWidth = 0, .ring = Rgba{},
+                    // Knurled skirt: fine radial ticks that turn with the knob.
+                    .ribs = 24, .ribInnerInset = 2.2f, .ribOuterInset = 0.4f, .ribWidth = 0.7f,
+                    .rib = Rgba{0.08f, 0.08f, 0.09f, 0.8f},
+                    .innerCapInset = 3.0f, .innerCap = Rgba{0.32f, 0.32f, 0.35f, 1},
+                    .pointerFrom = 2.5f, .pointerInset = 0.5f, .pointerWidth = 2.0f,
+                    .pointer = Rgba{0.98f, 0.95f, 0.88f, 1}});
 }
 
 // Input channel: off shows L, on shows R.
