@@ -97,9 +97,7 @@ class XdndDrop : public testing::Test {
     return reports;
   }
 
-  std::vector<std::uint32_t> savedPicture() {
-    return readOpaquePng(png);
-  }
+  std::vector<std::uint32_t> savedPicture() { return readOpaquePng(png); }
 
   Display* display = nullptr;
   std::unique_ptr<ChildProcess> host;

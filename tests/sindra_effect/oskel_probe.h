@@ -1,5 +1,5 @@
 // Shared pieces of the Sindra effect tests: a probe that reaches the
-// effect's state, a silent host and block helpers.
+// effect's state, a silent host, block helpers and chunk copies.
 #pragma once
 
 #include <cmath>
@@ -75,6 +75,14 @@ struct Block {
     }
   }
 };
+
+// The bank (preset false) or program chunk the effect hands the host, copied.
+inline std::vector<unsigned char> chunkOf(Oskel& fx, bool preset) {
+  void* data = nullptr;
+  const VstInt32 size = fx.getChunk(&data, preset);
+  const auto* p = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(p, p + size);
+}
 
 // Host values that choose a channel and a mode and a factor with the
 // editor's values.

@@ -15,13 +15,6 @@ using namespace sindra_test;
 
 namespace {
 
-std::vector<unsigned char> chunkOf(Oskel& fx, bool preset) {
-  void* data = nullptr;
-  const VstInt32 size = fx.getChunk(&data, preset);
-  const auto* p = static_cast<const unsigned char*>(data);
-  return std::vector<unsigned char>(p, p + size);
-}
-
 float floatAt(const std::vector<unsigned char>& bytes, std::size_t offset) {
   float v;
   std::memcpy(&v, bytes.data() + offset, 4);

@@ -13,17 +13,6 @@
 
 using namespace sindra_test;
 
-namespace {
-
-std::vector<unsigned char> chunkOf(Oskel& fx, bool preset) {
-  void* data = nullptr;
-  const VstInt32 size = fx.getChunk(&data, preset);
-  const auto* p = static_cast<const unsigned char*>(data);
-  return std::vector<unsigned char>(p, p + size);
-}
-
-}  // namespace
-
 TEST(OskelThreaded, AutomationProgramsChunksAndRatesWhileAudioRuns) {
   // Chunks to load, made beforehand in another instance: Red Modern at 8x
   // in stereo, and a preset of Orange Vintage at 4x.
