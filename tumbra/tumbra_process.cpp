@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "core/clamp_unit.h"
 #include "core/scoped_flush_denormals.h"
@@ -157,38 +158,55 @@ void Tumbra::processFrames(float** inputs, float** outputs, VstInt32 sampleFrame
         }
       }
     }
-    for (int j = 0; j < run; ++j) left[j] = right[j] = 0.0;
-    for (int k = 0; k < K; ++k) {
+    // The sums start at +0: the first slot that adds adds to 0.0 and the
+    // others to the sums so far.
+    bool started = false;
+    auto mix = [&](int k, auto first) {
       const double* const d = delayed[k];
-      // A slot whose delayed output is all zero adds only zeros (the sums
-      // start at +0 and never become -0), so it is left out.
-      // On the bits, sign left out: a test that vectorises, and NaN counts.
-      std::uint64_t sounding = 0;
-      for (int j = 0; j < run; ++j) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &d[j], sizeof bits);
-        sounding |= bits << 1;
-      }
-      if (sounding == 0) continue;
       const double sk = sign[k];
       const double gk = gate[k];
+      constexpr bool kFirst = decltype(first)::value;
       if (fixed) {
         const double vk = value[k];
         const double pk = value[K + k];
         for (int j = 0; j < run; ++j) {
           const double weighted = d[j] * vk * sk * gk;
-          left[j] += (1.0 - pk) * weighted;
-          right[j] += pk * weighted;
+          left[j] = (kFirst ? 0.0 : left[j]) + (1.0 - pk) * weighted;
+          right[j] = (kFirst ? 0.0 : right[j]) + pk * weighted;
         }
       } else {
         const double* const vk = volumeRun[k];
         const double* const pk = panRun[k];
         for (int j = 0; j < run; ++j) {
           const double weighted = d[j] * vk[j] * sk * gk;
-          left[j] += (1.0 - pk[j]) * weighted;
-          right[j] += pk[j] * weighted;
+          left[j] = (kFirst ? 0.0 : left[j]) + (1.0 - pk[j]) * weighted;
+          right[j] = (kFirst ? 0.0 : right[j]) + pk[j] * weighted;
         }
       }
+    };
+    for (int k = 0; k < K; ++k) {
+      // A slot whose delayed output is all zero adds only zeros (the sums
+      // start at +0 and never become -0), so it is left out. The test is
+      // on the bits, sign left out, so that it vectorises and NaN counts.
+      const double* const d = delayed[k];
+      std::uint64_t sounding;
+      std::memcpy(&sounding, &d[0], sizeof sounding);
+      sounding <<= 1;
+      for (int j = 1; j < run && sounding == 0; ++j) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d[j], sizeof bits);
+        sounding |= bits << 1;
+      }
+      if (sounding == 0) continue;
+      if (started) {
+        mix(k, std::false_type{});
+      } else {
+        mix(k, std::true_type{});
+        started = true;
+      }
+    }
+    if (!started) {
+      for (int j = 0; j < run; ++j) left[j] = right[j] = 0.0;
     }
     for (int j = 0; j < run; ++j) {
       outLeft[i + j] = static_cast<float>((left[j] * kMixGain) * level);
