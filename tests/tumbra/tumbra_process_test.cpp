@@ -242,10 +242,11 @@ TEST(TumbraMix, DisabledAndEmptySlotsAreSilent) {
 
 // The frame loop's output, bit for bit, as recorded from the plain
 // per-frame mixer: volume, pan and cut-offs gliding from zero and after
-// target changes (and then long enough to settle), a solo, an inverted
-// slot, an enabled slot without impulse, disabled slots, a power-off
-// stretch and a slot switched off mid-stream, in host calls of uneven
-// sizes at B = 128. Any reordering of the per-frame arithmetic shows here.
+// target changes (long enough to settle, then gliding again), a solo, an
+// inverted slot, an enabled slot without impulse, disabled slots, a
+// power-off stretch and a slot switched off mid-stream, in host calls of
+// uneven sizes at B = 128. Any reordering of the per-frame arithmetic
+// shows here.
 TEST(TumbraMix, OutputMatchesTheRecordedBits) {
   auto t = std::make_unique<TumbraProbe>();
   TempWav a("bits_a", testImpulse(700, 21), 44100), b("bits_b", testImpulse(300, 22), 44100),
@@ -292,8 +293,10 @@ TEST(TumbraMix, OutputMatchesTheRecordedBits) {
   run(2000);
   t->setEnabled(0, true);
   run(60000);  // settles: the smoothed values stop changing
+  t->setSlot(0, {true, false, 0.3f, 0.7f, 0.0f, 0.6f, 0.4f, 0.1f}, false);  // and glide again
+  run(3000);
   EXPECT_GT(nonZero, 120000u);
-  EXPECT_EQ(hash, 15626761266259392654ull);
+  EXPECT_EQ(hash, 12471988427773847578ull);
 }
 
 TEST(TumbraReload, LatencyTakesEffectAtTheNextCallEvenWithZeroFrames) {
