@@ -18,56 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench/lv2_peer_host.h"
+#include "bench/side_by_side.h"
 #include "core/cab_slot.h"
 #include "core/real_fft.h"
 #include "core/scoped_flush_denormals.h"
 #include "core/spectrum_delay_line.h"
 #include "gorvane/dsp/amp_chain.h"
 #include "gorvane/gorvane_program.h"
-#include "host/lib/plugin_library.h"
-#include "host/lib/test_signal.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kFrames = 44100;  // one second
-constexpr int kBlock = 64;      // host block, both sides
+using namespace side_by_side;
+
 constexpr int kImpulse = 1024;
-constexpr const char* kPeerUri = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
-
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double msSince(Clock::time_point s) { return std::chrono::duration<double, std::milli>(Clock::now() - s).count(); }
-
-VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-struct Audio {
-  std::vector<float> l, r;
-};
-
-Audio testAudio() {
-  const AudioBuffer phrase = pluckedPhrase(kRate, 1.0);
-  Audio a{std::vector<float>(kFrames), std::vector<float>(kFrames)};
-  for (int i = 0; i < kFrames; ++i) {
-    a.l[i] = phrase.channels[0][i];
-    a.r[i] = phrase.channels[1][i];
-  }
-  return a;
-}
 
 std::vector<double> benchImpulse(int k) {
   std::mt19937 rng(static_cast<std::uint32_t>(200 + k));
@@ -97,25 +65,6 @@ std::vector<std::uint8_t> cabinetPreset(AEffect* e) {
   r.monoStereo = 1.0f;  // both channels run
   std::memcpy(chunk.data(), &r, sizeof r);
   return chunk;
-}
-
-double timeGorvane(AEffect* e, const Audio& in, Audio& out) {
-  const auto start = Clock::now();
-  for (int pos = 0; pos < kFrames; pos += kBlock) {
-    const int n = std::min(kBlock, kFrames - pos);
-    float* ins[2] = {const_cast<float*>(in.l.data()) + pos, const_cast<float*>(in.r.data()) + pos};
-    float* outs[2] = {out.l.data() + pos, out.r.data() + pos};
-    e->processReplacing(e, ins, outs, n);
-  }
-  return msSince(start);
-}
-
-double timePeer(Lv2PeerHost& peer, const Audio& in, Audio& out) {
-  const float* ins[2] = {in.l.data(), in.r.data()};
-  float* outs[2] = {out.l.data(), out.r.data()};
-  const auto start = Clock::now();
-  peer.process(ins, outs, kFrames);
-  return msSince(start);
 }
 
 volatile double gSink = 0;
@@ -215,33 +164,16 @@ double timeTail(bool flush) {
   return msSince(start);
 }
 
-std::string defaultPluginPath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path().parent_path() / "plugins" / "Varnek_Gorvane_Maxel_v1_0.so").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const std::string path = argc > 2 ? argv[2] : defaultPluginPath();
-  std::string error;
-  auto library = PluginLibrary::open(path, error);
-  if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
-    return 1;
-  }
+  auto library = openLibrary(argc > 2 ? argv[2] : pluginBesideBench("Varnek_Gorvane_Maxel_v1_0.so"));
+  if (!library) return 1;
   const Audio in = testAudio();
-  Audio out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+  Audio out = silentAudio();
 
-  std::unique_ptr<Lv2PeerHost> peer;
-  if (Lv2PeerHost::available(kPeerUri)) {
-    peer = std::make_unique<Lv2PeerHost>(kPeerUri, kRate, kBlock);
-    peer->settle(16);  // its cabinet ("c_model" 0) stays on
-  } else {
-    std::printf("peer %s not installed: Gorvane's figures only\n", kPeerUri);
-  }
+  const std::unique_ptr<Lv2PeerHost> peer = openPeer("Gorvane");  // its cabinet ("c_model" 0) stays on
 
   struct Config {
     const char* channel;
@@ -252,23 +184,20 @@ int main(int argc, char** argv) {
   std::vector<Config> configs;
   for (int factor : {4, 8}) {
     for (const char* channel : {"clean", "lead"}) {
-      AEffect* e = library->entry()(benchHost);
-      e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-      e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-      e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+      AEffect* e = openEffect(*library);
       std::vector<std::uint8_t> preset = cabinetPreset(e);
       e->dispatcher(e, effSetChunk, 1, static_cast<VstIntPtr>(preset.size()), preset.data(), 0.0f);
       e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
       e->setParameter(e, 1, std::strcmp(channel, "lead") == 0 ? 1.0f : 0.0f);
       e->setParameter(e, 11, factor == 8 ? 1.0f : 0.0f);
-      timeGorvane(e, in, out);  // warm-up; adopts the design
+      timeEffect(e, in, out);  // warm-up; adopts the design
       configs.push_back({channel, factor, e, {}, {}, {}});
     }
   }
   std::vector<double> peerMs, cabMs, tailFlushed, tailPlain;
   for (int r = 0; r < reps; ++r) {
     for (Config& c : configs) {
-      c.ms.push_back(timeGorvane(c.effect, in, out));
+      c.ms.push_back(timeEffect(c.effect, in, out));
       c.amp.push_back(timeAmp(c.factor, std::strcmp(c.channel, "lead") == 0, in));
       c.ampBaseline.push_back(timeAmp(c.factor, std::strcmp(c.channel, "lead") == 0, in, false));
     }
@@ -285,10 +214,8 @@ int main(int argc, char** argv) {
               "amp baseline", "cabinets ms");
   for (const Config& c : configs) {
     const double m = median(c.ms);
-    char ratio[32] = "-";
-    if (peer) std::snprintf(ratio, sizeof ratio, "%.2f", m / peerMedian);
-    std::printf("%-7d %-6s %10.2f %13s %14.2f %14.2f %14.2f\n", c.factor, c.channel, m, ratio, median(c.amp),
-                median(c.ampBaseline), cab);
+    std::printf("%-7d %-6s %10.2f %13s %14.2f %14.2f %14.2f\n", c.factor, c.channel, m,
+                ratioText(m, peerMedian).c_str(), median(c.amp), median(c.ampBaseline), cab);
   }
   std::printf("lead 4x chain on the tail after a burst: %.2f ms flushed, %.2f ms without flushing\n",
               median(tailFlushed), median(tailPlain));
