@@ -20,12 +20,7 @@
 #include "gorvane/dsp/table_shaper.h"
 #include "gorvane/dsp/tone_stack.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+#include "core/avx_region_begin.h"
 
 #include "gorvane/dsp/amp_cascade.h"
 #include "gorvane/dsp/amp_chain_quad.h"
@@ -43,11 +38,7 @@ void runCascadeStereoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpS
   runCascade<LanePair, HalfbandQuad, AmpChainQuad>(ch, f, s, oversampling, overRate, low, n);
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx_region_end.h"
 
 bool ampAvxAvailable() {
   // Also reached from static constructors, before the library would have
