@@ -27,7 +27,7 @@
 #include "core/cab_slot.h"
 #include "core/real_fft.h"
 #include "core/scoped_flush_denormals.h"
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 #include "gorvane/dsp/amp_chain.h"
 #include "gorvane/gorvane_program.h"
 
@@ -115,9 +115,9 @@ double timeCabinets(const Audio& in) {
   constexpr int n = 2048, k = 200;
   CabSlot slots[4];
   RealFft2048 fft;
-  SpectrumDelayLine lines[2];
+  FrequencyDelayLine lines[2];
   std::vector<double> block[2] = {std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
-  for (SpectrumDelayLine& line : lines) line.allocate(n);
+  for (FrequencyDelayLine& line : lines) line.allocate(n);
   for (int s = 0; s < 4; ++s) {
     slots[s].allocate(n, 220);
     std::vector<double> h(n, 0.0);

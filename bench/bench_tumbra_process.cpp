@@ -26,7 +26,7 @@
 #include "core/biquad.h"
 #include "core/cab_slot.h"
 #include "core/real_fft.h"
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 
 namespace {
 
@@ -362,7 +362,7 @@ struct BlockStepBench {
   int b, slots;
   RealFft2048 fft, prepare;
   std::vector<double> block[2], spectrum[2];
-  SpectrumDelayLine line[2];
+  FrequencyDelayLine line[2];
   CabSlot slot[6];
 };
 

@@ -261,7 +261,7 @@ void CabSlot::clear() noexcept {
 
 void CabSlot::impulseChanged() noexcept { impulseGeneration.fetch_add(1, kRelaxed); }
 
-void CabSlot::processBlock(SpectrumDelayLine& line, double sampleRate) noexcept {
+void CabSlot::processBlock(FrequencyDelayLine& line, double sampleRate) noexcept {
   if (enabled.load(kRelaxed) == 0) return;
   const int n = buffers.fftSize;
   const int b = line.blockLength();

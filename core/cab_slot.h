@@ -12,7 +12,7 @@
 // frames after it was collected.
 //
 // Partitioned form (the faster one): the owner pushes each completed block
-// of a channel once into that channel's SpectrumDelayLine and calls
+// of a channel once into that channel's FrequencyDelayLine and calls
 // processBlock(line, sampleRate) of every enabled slot reading it. The slot
 // convolves by uniformly partitioned convolution: its impulse, taken from
 // impulseSpectrum(), is cut into B-sample partitions whose spectra are
@@ -36,7 +36,7 @@
 
 #include "core/biquad.h"
 #include "core/real_fft.h"
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 
 
 enum class CabChannel : int { Left = 0, Right = 1 };
@@ -117,7 +117,7 @@ struct CabSlot {
     int blockLength = 0;           // B they were derived for; 0: none yet
     int count = 0;                 // partitions in use (negligible tail dropped)
     int filled = 0;                // newest blocks of the line in this slot's sum
-    const SpectrumDelayLine* line = nullptr;  // line of the last block step
+    const FrequencyDelayLine* line = nullptr;  // line of the last block step
     std::uint64_t lastPush = 0;               // its pushes() then
   } partitioned;
 
@@ -177,7 +177,7 @@ struct CabSlot {
   // or one that moved by more than one push since this slot's last step,
   // restarts the sum from the newest block (the carried tail stays).
   // Audio thread; allocates nothing.
-  void processBlock(SpectrumDelayLine& input, double sampleRate) noexcept;
+  void processBlock(FrequencyDelayLine& input, double sampleRate) noexcept;
 
   // Once per frame: returns the sample written delayLength frames ago (one
   // frame for 0 or 1), then writes output[blockPos] into the line. Returns

@@ -1,5 +1,5 @@
 // Uniformly partitioned convolution, the arithmetic shared by the input
-// side (SpectrumDelayLine) and the slots (CabSlot): a block of B samples
+// side (FrequencyDelayLine) and the slots (CabSlot): a block of B samples
 // and each B-sample partition of the impulse, zero-padded to T points
 // (the smallest power of two of at least 2B), give linear convolutions of
 // 2B - 1 samples that never wrap around T. Spectra are packed (real_fft.h).

@@ -177,7 +177,7 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
     CabSlot slot[kGorvaneCabinets][kGorvaneSides];
     std::unique_ptr<double[]> inputBlock[kGorvaneSides];
     std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
-    SpectrumDelayLine inputLine[kGorvaneSides];
+    FrequencyDelayLine inputLine[kGorvaneSides];
     int fftSize = 0;
     int blockLength = 0;
     int blockPos = 0;

@@ -15,7 +15,7 @@
 
 #include "core/biquad.h"
 #include "core/cab_slot.h"
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 #include "gorvane/dsp/amp_chain.h"
 #include "gorvane/gorvane_program.h"
 
@@ -30,7 +30,7 @@ struct GorvaneCabLayout {
   std::unique_ptr<double[]> inputBlock[kGorvaneSides];
   std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
   // Spectra of each side's last blocks, read by both cabinets of that side.
-  SpectrumDelayLine inputLine[kGorvaneSides];
+  FrequencyDelayLine inputLine[kGorvaneSides];
   int fftSize = 0;
   int delayLength = 0;  // elements of each delay line (at least 1)
 

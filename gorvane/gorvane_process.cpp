@@ -32,8 +32,8 @@ void Gorvane::runBlockStep(bool stereo) {
   // One transform per side and block into its line, read by both
   // cabinets. In mono the right line is not pushed, so after a switch back
   // its slots start their sums afresh.
-  SpectrumDelayLine& leftLine = audio.inputLine[0];
-  SpectrumDelayLine& rightLine = audio.inputLine[1];
+  FrequencyDelayLine& leftLine = audio.inputLine[0];
+  FrequencyDelayLine& rightLine = audio.inputLine[1];
   leftLine.push(audio.inputBlock[0].get(), k);
   if (stereo) rightLine.push(audio.inputBlock[1].get(), k);
   for (int c = 0; c < kGorvaneCabinets; ++c) {

@@ -129,7 +129,7 @@ void Gorvane::setProgram(VstInt32 index) {
   if (index < 0 || index >= kNumPrograms) return;
   std::lock_guard<std::recursive_mutex> lock(hostMutex);
   std::lock_guard<std::recursive_mutex> records(programMutex);
-  // setSampleRate leaves the spectra to this change when it runs inside it.
+  // setSampleRate leaves the transformed impulses to this change when it runs inside it.
   const bool outer = !applyingProgram;
   applyingProgram = true;
   curProgram = index;

@@ -141,7 +141,7 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   //   spectrum it needs (files read there, or spectra the slots already
   //   hold reused) and publishes the finished request; the first
   //   processReplacing call that finds it installs it (block length, the
-  //   cleared blocks and slots, the spectra) before its first frame. A
+  //   cleared blocks and slots, the transformed impulses) before its first frame. A
   //   program change touches no slot buffer at all: its loads, clears and
   //   reset reach the audio thread as the one request that ends it.
   std::recursive_mutex stateMutex;
@@ -193,7 +193,7 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   void noteSlotImpulse(int k, const std::string& path, bool read, const double* spectrum);
 
   // What a slot's spectrum was prepared from, and a copy of it: a reload
-  // finds here the spectra it need not read again (programMutex).
+  // finds here the transformed impulses it need not read again (programMutex).
   struct SlotImpulse {
     std::string path;
     float rate = 0.0f;

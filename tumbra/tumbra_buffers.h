@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 #include "tumbra/tumbra_program.h"
 
 struct TumbraBuffers {
@@ -21,7 +21,7 @@ struct TumbraBuffers {
   std::unique_ptr<double[]> inputBlock[2];  // left, right
   std::unique_ptr<double[]> inputSpectrum[2];
   // Spectra of each channel's last blocks, shared by the slots reading it.
-  SpectrumDelayLine inputLine[2];
+  FrequencyDelayLine inputLine[2];
 
   // Allocates the 9 N-double arrays, zeroed. Throws std::bad_alloc when
   // memory cannot be had; nothing is left half-built.

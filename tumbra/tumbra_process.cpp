@@ -237,7 +237,7 @@ void Tumbra::runBlockStep() {
   // line, then every slot reading it, while that spectrum is in cache.
   for (int c = 0; c < 2; ++c) {
     if (!(c == 0 ? readsLeft : readsRight)) continue;
-    SpectrumDelayLine& line = buf.inputLine[c];
+    FrequencyDelayLine& line = buf.inputLine[c];
     line.push(buf.inputBlock[c].get(), blockLength);
     for (int k = 0; k < kTumbraSlots; ++k) {
       if (route[k] == c + 1) slots[k].processBlock(line, rate);

@@ -180,7 +180,7 @@ TEST(LongImpulseFileSearch, QuietFileIsSearchedWithoutHoldingIt) {
   for (double v : loader.normalized) ASSERT_EQ(v, 0.0);
 }
 
-// NaN and infinities inside an impulse are taken as 0: the spectrum is the
+// NaN and infinities inside an impulse are taken as 0: the transform is the
 // one of the same impulse with zeros there, finite everywhere.
 TEST(ImpulseNonFinite, SamplesAreTakenAsZero) {
   std::vector<float> impulse(600);

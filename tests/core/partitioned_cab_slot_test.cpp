@@ -1,4 +1,4 @@
-// The partitioned block step (CabSlot with SpectrumDelayLine) against a
+// The partitioned block step (CabSlot with FrequencyDelayLine) against a
 // direct time-domain convolution, including impulse and block-length
 // changes in the middle of a stream.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "core/cab_slot.h"
 #include "core/partitioned_convolution.h"
 #include "core/real_fft_by_size.h"
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ struct Stage {
   int n, b;
   int blockPos = 0;
   RealFftBySize prepare;
-  SpectrumDelayLine line[2];
+  FrequencyDelayLine line[2];
   Signal block[2];
   std::vector<std::unique_ptr<CabSlot>> slot;
   std::vector<int> channel;
@@ -282,7 +282,7 @@ TEST(PartitionedCabSlotEdges, BlockStepRefusesWhatItCannotRun) {
   slot.enabled = 1;
   slot.highPassOn = 0;
   slot.lowPassOn = 0;
-  SpectrumDelayLine other, same, unsupported, unpushed;
+  FrequencyDelayLine other, same, unsupported, unpushed;
   ASSERT_TRUE(other.allocate(4096));
   ASSERT_TRUE(same.allocate(2048));
   ASSERT_TRUE(unsupported.allocate(2048));

@@ -138,7 +138,7 @@ TEST(GorvaneChunk, EveryParameterIsStoredAtItsOffset) {
 }
 
 // A preset holding cabinet 1's impulse at sourceRate, with an all-zero
-// spectrum (as if stored at that rate by a host that dropped the spectrum).
+// transform (as if stored at that rate by a host that dropped the transform).
 std::vector<std::uint8_t> presetWithImpulse(const std::vector<double>& h, float sourceRate) {
   std::vector<std::uint8_t> r = initRecord(sourceRate);
   gt::putText(r.data(), at::kCabName[0], 64, "closed back");
@@ -180,7 +180,7 @@ TEST_P(GorvaneChunkRates, StoredImpulseIsResampledWrittenBackAndThenCopied) {
             1e-12);
   for (int i = expectedLength; i < 4096; ++i) ASSERT_EQ(stored[i], 0.0) << i;
 
-  // The spectrum: direct DFT of the stored samples, peak-normalised
+  // The transform: direct DFT of the stored samples, peak-normalised
   // (1e-9: transform rounding over N points with a peak of 1).
   const std::vector<double> spectrum = gt::doublesAt(r, at::kSpectrum[0], fftSize);
   EXPECT_LT(gt::maxAbsDifference(spectrum, gt::preparedSpectrum(expected, fftSize)), 1e-9);

@@ -167,7 +167,7 @@ def gorvane_inputs():
         "impulse_rate_zero": fuzz_input(mode(rate=48000), patches=[(2204, f32s(0.0))]),
         "impulse_rate_nan": fuzz_input(mode(rate=96000), patches=[(2204, f32s(nan))]),
         "impulse_with_nan": fuzz_input(mode(rate=44100), patches=[(2204, f32s(44100.0)), (2216 + 8 * 5, struct.pack("<d", nan))]),
-        "stored_spectrum_huge": fuzz_input(mode(), patches=[(2204, f32s(44100.0)), (67752, struct.pack("<4d", 1e300, -1e300, nan, 1e308))]),
+        "stored_transform_huge": fuzz_input(mode(), patches=[(2204, f32s(44100.0)), (67752, struct.pack("<4d", 1e300, -1e300, nan, 1e308))]),
         "channel_memory_nan": fuzz_input(mode(), patches=[(133456, struct.pack("<8d", *([nan] * 8)))]),
         "amp_floats_huge": fuzz_input(mode(True), patches=[(133400, f32s(*([3e38] * 13)))]),
         "texts_unterminated": fuzz_input(mode(), patches=[(25, b"c" * 128), (153, b"/" * 2048)]),

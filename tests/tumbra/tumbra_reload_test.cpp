@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   t.setSampleRate(44100.0f);
                                 }}));
 
-// The spectrum a fresh instance at rate prepares from path.
+// The transformed impulse a fresh instance at rate prepares from path.
 std::vector<double> preparedAt(float rate, const std::string& path) {
   auto t = std::make_unique<ActionProbe>();
   t->setSampleRate(rate);
@@ -156,7 +156,7 @@ TEST(TumbraReloadPending, TakesWhatTheHostChangedBeforeTheCall) {
   const std::vector<double> file0 = preparedAt(48000.0f, files.path(0));
   EXPECT_EQ(t->spectrumOf(1), file0);
   EXPECT_EQ(t->spectrumOf(2), file0);
-  EXPECT_NE(file0, preparedAt(44100.0f, files.path(0)));  // the rate shows in the spectrum
+  EXPECT_NE(file0, preparedAt(44100.0f, files.path(0)));  // the rate shows in the transform
 }
 
 // A latency change reads no file: the slots already hold their program's

@@ -2,7 +2,7 @@
 // spectra of its last blocks, newest first (a frequency-domain delay line).
 // The owner pushes each completed block once; every slot that reads the
 // channel multiplies these spectra by its impulse's partitions
-// (CabSlot::processBlock with a SpectrumDelayLine), so the forward
+// (CabSlot::processBlock with a FrequencyDelayLine), so the forward
 // transform runs once per channel and block however many slots read it.
 //
 // Each block of B samples is zero-padded to T = partitionTransformSize(B)
@@ -22,7 +22,7 @@
 
 #include "core/real_fft_by_size.h"
 
-class SpectrumDelayLine {
+class FrequencyDelayLine {
  public:
   // Storage and transforms for N (2048 or 4096); empty history. All or
   // nothing: on failure (bad N, no memory) returns false and keeps what

@@ -1,4 +1,4 @@
-#include "core/spectrum_delay_line.h"
+#include "core/frequency_delay_line.h"
 
 #include <cstring>
 #include <new>
@@ -15,7 +15,7 @@ std::unique_ptr<double[]> zeroed(int count) noexcept {
 
 }  // namespace
 
-bool SpectrumDelayLine::allocate(int n) noexcept {
+bool FrequencyDelayLine::allocate(int n) noexcept {
   if (n != 2048 && n != 4096) return false;
   const int storage = partitionStorage(n);
   auto ring = zeroed(storage);
@@ -37,7 +37,7 @@ bool SpectrumDelayLine::allocate(int n) noexcept {
   return true;
 }
 
-void SpectrumDelayLine::push(const double* block, int b) noexcept {
+void FrequencyDelayLine::push(const double* block, int b) noexcept {
   if (!valid() || !partitionBlockSupported(fftSize_, b)) return;
   if (b != blockLength_) {
     // A new length: the old spectra have another layout; start empty.
@@ -55,7 +55,7 @@ void SpectrumDelayLine::push(const double* block, int b) noexcept {
   ++pushes_;
 }
 
-const double* SpectrumDelayLine::spectrum(int age) const noexcept {
+const double* FrequencyDelayLine::spectrum(int age) const noexcept {
   int index = newest_ - age;
   if (index < 0) index += capacity_;
   return ring_.get() + static_cast<std::size_t>(index) * transformSize_;
