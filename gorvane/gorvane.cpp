@@ -53,8 +53,7 @@ bool GorvaneCabLayout::allocate(int n, int maxDelay) noexcept {
   }
   for (int s = 0; s < kGorvaneSides; ++s) {
     fresh.inputBlock[s] = zeroedArray(n);
-    fresh.inputSpectrum[s] = zeroedArray(n);
-    if (!fresh.inputBlock[s] || !fresh.inputSpectrum[s]) return false;
+    if (!fresh.inputBlock[s]) return false;
     if (!fresh.inputLine[s].allocate(n)) return false;
   }
   fresh.fftSize = n;
@@ -79,7 +78,6 @@ void GorvaneCabLayout::zero() noexcept {
   }
   for (int s = 0; s < kGorvaneSides; ++s) {
     ::zero(inputBlock[s].get(), fftSize);
-    ::zero(inputSpectrum[s].get(), fftSize);
   }
 }
 
@@ -266,7 +264,6 @@ void Gorvane::takeLayout(GorvaneDesign& d) {
   }
   for (int s = 0; s < kGorvaneSides; ++s) {
     std::swap(audio.inputBlock[s], l.inputBlock[s]);
-    std::swap(audio.inputSpectrum[s], l.inputSpectrum[s]);
     std::swap(audio.inputLine[s], l.inputLine[s]);
   }
   l.fftSize = audio.fftSize;
@@ -282,7 +279,6 @@ void Gorvane::clearAllCabinets() {
   const int n = audio.fftSize;
   for (int s = 0; s < kGorvaneSides; ++s) {
     zero(audio.inputBlock[s].get(), n);
-    zero(audio.inputSpectrum[s].get(), n);
   }
   for (auto& cab : audio.slot) {
     for (CabSlot& slot : cab) {

@@ -176,7 +176,6 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
     unsigned designSerial = 0;
     CabSlot slot[kGorvaneCabinets][kGorvaneSides];
     std::unique_ptr<double[]> inputBlock[kGorvaneSides];
-    std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
     FrequencyDelayLine inputLine[kGorvaneSides];
     int fftSize = 0;
     int blockLength = 0;
@@ -188,8 +187,6 @@ class Gorvane : public ProgramBankEffect<GorvaneProgram> {
     unsigned inputClearSerial = 0;
     int wasEnabled[kGorvaneCabinets] = {};
     bool rightCleared[kGorvaneCabinets] = {};
-    RealFft2048 fft2048;
-    RealFft4096 fft4096;
   } audio;
 
  private:

@@ -28,8 +28,7 @@ struct GorvaneCabLayout {
   CabSlotBuffers slot[kGorvaneCabinets][kGorvaneSides];
   std::unique_ptr<double[]> delayLine[kGorvaneCabinets][kGorvaneSides];
   std::unique_ptr<double[]> inputBlock[kGorvaneSides];
-  std::unique_ptr<double[]> inputSpectrum[kGorvaneSides];
-  // Spectra of each side's last blocks, read by both cabinets of that side.
+  // Each side's last blocks, transformed, read by both cabinets of that side.
   FrequencyDelayLine inputLine[kGorvaneSides];
   int fftSize = 0;
   int delayLength = 0;  // elements of each delay line (at least 1)
