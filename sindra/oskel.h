@@ -87,9 +87,9 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   // Designs from host threads (setSampleRate, setProgram, setChunk); the
   // audio thread adopts the newest at the top of its next call.
   DesignExchange<OskelDesign> designs;
-  // Host threads only: programs, curProgram and the host rate (sampleRate,
-  // also read and written under the exchange's writer lock).
-  std::recursive_mutex programMutex;
+  // The shell's programMutex guards programs, curProgram and the host rate
+  // on host threads (sampleRate is also read under the exchange's writer
+  // lock).
   OskelEditorLink* editorLink = nullptr;
 
   // Audio thread: adopts a published design; true when the settings moved
