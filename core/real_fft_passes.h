@@ -279,7 +279,7 @@ void forwardThirtyTwo(const double* __restrict x, const int* __restrict bitRever
 // run in lane form too (the operations of forwardCombineTwo), before
 // anything is stored; at small lengths the vector sweeps spend most of
 // their time on the scalar and two-wide bins.
-template <int N, typename V>
+template <int N, typename V, bool Rows = false>
 void forwardSixtyFour(const double* __restrict x, const int* __restrict bitReverse,
                       const double* __restrict cosine, double* __restrict w) {
   constexpr int W = kLanes<V>;
@@ -337,10 +337,14 @@ void forwardSixtyFour(const double* __restrict x, const int* __restrict bitRever
       z[L / 4 + j] = fr - yr;
       z[L / 2 + L / 4 + j] = yi - fi;
     }
-    double* out = w + L * q;
-    for (int i = 0; i < L; i += W) {
-      transpose(z + i);
-      for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
+    if constexpr (Rows) {
+      for (int i = 0; i < L; ++i) store(w + W * (L * q + i), z[i]);
+    } else {
+      double* out = w + L * q;
+      for (int i = 0; i < L; i += W) {
+        transpose(z + i);
+        for (int l = 0; l < W; ++l) store(out + kLaneOffset<N>[l] + i, z[i + l]);
+      }
     }
   }
 }
@@ -414,6 +418,36 @@ void forwardCombine(const double* __restrict cosine, const double* __restrict sr
       });
 }
 
+// Where a two-level bin reads and writes: a packed spectrum (neighbouring
+// bins in a vector, "Down" ones reversed) or rows (one bin of every lane
+// in a vector, so "Down" needs no reversal).
+template <typename V>
+struct PackedIn {
+  const double* p;
+  V get(int i) const { return Bins<V>::get(p + i); }
+  V getDown(int i) const { return Bins<V>::getDown(p + i); }
+};
+template <typename V>
+struct PackedOut {
+  double* p;
+  void put(int i, V v) const { Bins<V>::put(p + i, v); }
+  void putDown(int i, V v) const { Bins<V>::putDown(p + i, v); }
+};
+template <typename V>
+struct RowBins {
+  double* t;
+  V get(int i) const { return load<V>(t + kLanes<V> * i); }
+  V getDown(int i) const { return get(i); }
+  void put(int i, V v) const { store(t + kLanes<V> * i, v); }
+  void putDown(int i, V v) const { put(i, v); }
+};
+
+// Bin j (real and imaginary part) of each of the quarters A, B, C, D.
+template <typename V>
+struct QuarterBins {
+  V ar, ai, br, bi, cr, ci, dr, di;
+};
+
 // Two merge passes in one sweep: four packed transforms A, B, C, D of
 // length L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and
 // those the packed transform of length L, with exactly the operations of two
@@ -421,41 +455,44 @@ void forwardCombine(const double* __restrict cosine, const double* __restrict sr
 // E and O, and those yield bins j, L/2 - j, L/4 - j and L/4 + j of the
 // result, so each group of bins is closed and E, O stay in registers.
 // cos and sin of bin L/4 - j are sin and cos of bin j.
+template <int L, typename V, typename Out>
+inline __attribute__((always_inline)) void forwardTwoLevelValues(const QuarterBins<V>& q,
+                                                                 const Out& z, int j, V c2, V s2,
+                                                                 V c, V s) {
+  // Pass L/2: E[j], E[L/4 - j] (as f) and O[j], O[L/4 - j] (as g).
+  const V tr = c2 * q.br - s2 * q.bi;
+  const V ti = s2 * q.br + c2 * q.bi;
+  const V er = q.ar + tr, ei = q.ai + ti, fr = q.ar - tr, fi = ti - q.ai;
+  const V ur = c2 * q.dr - s2 * q.di;
+  const V ui = s2 * q.dr + c2 * q.di;
+  const V pr = q.cr + ur, pi = q.ci + ui, gr = q.cr - ur, gi = ui - q.ci;
+  // Pass L, bin j.
+  const V xr = c * pr - s * pi;
+  const V xi = s * pr + c * pi;
+  z.put(j, er + xr);
+  z.put(L / 2 + j, ei + xi);
+  z.putDown(L / 2 - j, er - xr);
+  z.putDown(L - j, xi - ei);
+  // Pass L, bin L/4 - j.
+  const V yr = s * gr - c * gi;
+  const V yi = c * gr + s * gi;
+  z.putDown(L / 4 - j, fr + yr);
+  z.putDown(L / 2 + L / 4 - j, fi + yi);
+  z.put(L / 4 + j, fr - yr);
+  z.put(L / 2 + L / 4 + j, yi - fi);
+}
+
 template <int L, typename V>
 inline __attribute__((always_inline)) void forwardTwoLevelBin(const double* src, double* z, int j,
                                                               V c2, V s2, V c, V s) {
   using B = Bins<V>;
   constexpr int M = L / 4;  // quarter length
   constexpr int m = L / 8;  // where a quarter's imaginary parts start
-  const double* a = src;
-  const double* b = src + M;
-  const double* cc = src + 2 * M;
-  const double* d = src + 3 * M;
-  // Pass L/2: E[j], E[L/4 - j] (as f) and O[j], O[L/4 - j] (as g).
-  const V br = B::get(b + j), bi = B::get(b + m + j);
-  const V tr = c2 * br - s2 * bi;
-  const V ti = s2 * br + c2 * bi;
-  const V ar = B::get(a + j), ai = B::get(a + m + j);
-  const V er = ar + tr, ei = ai + ti, fr = ar - tr, fi = ti - ai;
-  const V dr = B::get(d + j), di = B::get(d + m + j);
-  const V ur = c2 * dr - s2 * di;
-  const V ui = s2 * dr + c2 * di;
-  const V cr = B::get(cc + j), ci = B::get(cc + m + j);
-  const V pr = cr + ur, pi = ci + ui, gr = cr - ur, gi = ui - ci;
-  // Pass L, bin j.
-  const V xr = c * pr - s * pi;
-  const V xi = s * pr + c * pi;
-  B::put(z + j, er + xr);
-  B::put(z + L / 2 + j, ei + xi);
-  B::putDown(z + L / 2 - j, er - xr);
-  B::putDown(z + L - j, xi - ei);
-  // Pass L, bin L/4 - j.
-  const V yr = s * gr - c * gi;
-  const V yi = c * gr + s * gi;
-  B::putDown(z + L / 4 - j, fr + yr);
-  B::putDown(z + L / 2 + L / 4 - j, fi + yi);
-  B::put(z + L / 4 + j, fr - yr);
-  B::put(z + L / 2 + L / 4 + j, yi - fi);
+  const QuarterBins<V> q{B::get(src + j),         B::get(src + m + j),
+                         B::get(src + M + j),     B::get(src + M + m + j),
+                         B::get(src + 2 * M + j), B::get(src + 2 * M + m + j),
+                         B::get(src + 3 * M + j), B::get(src + 3 * M + m + j)};
+  forwardTwoLevelValues<L>(q, PackedOut<V>{z}, j, c2, s2, c, s);
 }
 
 template <int N, int L, typename V>
@@ -533,39 +570,43 @@ void inverseSplit(const double* __restrict cosine, const double* __restrict src,
 }
 
 // Two splits in one sweep, the mirror image of forwardCombineTwo.
+template <int L, typename V, typename In>
+inline __attribute__((always_inline)) QuarterBins<V> inverseTwoLevelValues(const In& z, int j, V c2,
+                                                                           V s2, V c, V s) {
+  // Split L, bin j: E[j] and O[j].
+  const V ar = z.get(j), ai = z.get(L / 2 + j);
+  const V br = z.getDown(L / 2 - j), bi = z.getDown(L - j);
+  const V er = ar + br, ei = ai - bi;
+  const V tr = ar - br, ti = ai + bi;
+  const V pr = c * tr + s * ti, pi = c * ti - s * tr;
+  // Split L, bin L/4 - j: E[L/4 - j] (as f) and O[L/4 - j] (as g).
+  const V qr = z.getDown(L / 4 - j), qi = z.getDown(L / 2 + L / 4 - j);
+  const V rr = z.get(L / 4 + j), ri = z.get(L / 2 + L / 4 + j);
+  const V fr = qr + rr, fi = qi - ri;
+  const V ur = qr - rr, ui = qi + ri;
+  const V gr = s * ur + c * ui, gi = s * ui - c * ur;
+  // Split L/2 of E into A, B and of O into C, D, bin j.
+  const V t1 = er - fr, u1 = ei + fi;
+  const V t2 = pr - gr, u2 = pi + gi;
+  return {er + fr,           ei - fi,           c2 * t1 + s2 * u1, c2 * u1 - s2 * t1,
+          pr + gr,           pi - gi,           c2 * t2 + s2 * u2, c2 * u2 - s2 * t2};
+}
+
 template <int L, typename V>
 inline __attribute__((always_inline)) void inverseTwoLevelBin(const double* z, double* dst, int j,
                                                               V c2, V s2, V c, V s) {
   using B = Bins<V>;
   constexpr int M = L / 4;
   constexpr int m = L / 8;
-  // Split L, bin j: E[j] and O[j].
-  const V ar = B::get(z + j), ai = B::get(z + L / 2 + j);
-  const V br = B::getDown(z + L / 2 - j), bi = B::getDown(z + L - j);
-  const V er = ar + br, ei = ai - bi;
-  const V tr = ar - br, ti = ai + bi;
-  const V pr = c * tr + s * ti, pi = c * ti - s * tr;
-  // Split L, bin L/4 - j: E[L/4 - j] (as f) and O[L/4 - j] (as g).
-  const V qr = B::getDown(z + L / 4 - j), qi = B::getDown(z + L / 2 + L / 4 - j);
-  const V rr = B::get(z + L / 4 + j), ri = B::get(z + L / 2 + L / 4 + j);
-  const V fr = qr + rr, fi = qi - ri;
-  const V ur = qr - rr, ui = qi + ri;
-  const V gr = s * ur + c * ui, gi = s * ui - c * ur;
-  // Split L/2 of E into A, B and of O into C, D, bin j.
-  double* a = dst;
-  double* b = dst + M;
-  double* cc = dst + 2 * M;
-  double* d = dst + 3 * M;
-  B::put(a + j, er + fr);
-  B::put(a + m + j, ei - fi);
-  const V t1 = er - fr, u1 = ei + fi;
-  B::put(b + j, c2 * t1 + s2 * u1);
-  B::put(b + m + j, c2 * u1 - s2 * t1);
-  B::put(cc + j, pr + gr);
-  B::put(cc + m + j, pi - gi);
-  const V t2 = pr - gr, u2 = pi + gi;
-  B::put(d + j, c2 * t2 + s2 * u2);
-  B::put(d + m + j, c2 * u2 - s2 * t2);
+  const QuarterBins<V> q = inverseTwoLevelValues<L>(PackedIn<V>{z}, j, c2, s2, c, s);
+  B::put(dst + j, q.ar);
+  B::put(dst + m + j, q.ai);
+  B::put(dst + M + j, q.br);
+  B::put(dst + M + m + j, q.bi);
+  B::put(dst + 2 * M + j, q.cr);
+  B::put(dst + 2 * M + m + j, q.ci);
+  B::put(dst + 3 * M + j, q.dr);
+  B::put(dst + 3 * M + m + j, q.di);
 }
 
 template <int N, int L, typename V>
@@ -676,7 +717,7 @@ void inverseThirtyTwo(const double* __restrict w, const int* __restrict bitRever
 // The mirror image of forwardSixtyFour: the splits 64 and 32 in lane form
 // (the operations of inverseSplitTwo), then inverseSixteen's passes for
 // each lane's four 16-point blocks.
-template <int N, typename V>
+template <int N, typename V, bool Rows = false>
 void inverseSixtyFour(const double* __restrict w, const int* __restrict bitReverse,
                       const double* __restrict cosine, double* __restrict y) {
   constexpr int W = kLanes<V>;
@@ -688,11 +729,15 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
   const LaneTwiddles<N, 64, V> w64(cosine);
   const V h64 = splat<V>(cosine[N / 8]);
   for (int q = 0; q < N / (L * W); ++q) {
-    const double* in = w + L * q;
     V z[L];
-    for (int i = 0; i < L; i += W) {
-      for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
-      transpose(z + i);
+    if constexpr (Rows) {
+      for (int i = 0; i < L; ++i) z[i] = load<V>(w + W * (L * q + i));
+    } else {
+      const double* in = w + L * q;
+      for (int i = 0; i < L; i += W) {
+        for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
+        transpose(z + i);
+      }
     }
     V x4[L];
     V* a = x4;
@@ -738,6 +783,338 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
     }
     for (int r = 0; r < 4; ++r) {
       inverseSixteenGroup<N, V>(x4 + M * r, bitReverse, 4 * q + r, h, two, w16, y);
+    }
+  }
+}
+
+
+// From 2048 points the four-wide transforms keep the four lanes' quarter
+// transforms in rows, row i holding value i of every lane (T[4 i + l]),
+// until the last two merges: the merges inside the quarters then run on
+// whole rows, with no gathers or shuffles and with twiddles that are the
+// same in every lane, and work in place on one buffer, so the passes touch
+// half the memory. Only the last two merges, across the quarters,
+// transpose. Every value sees the same operations as in the sweeps above.
+template <int Log2N, typename V>
+constexpr bool kRowLayout = kLanes<V> == 4 && Log2N >= 11;
+
+// Lane l holds quarter kQuarterOfLane[l] of the N points (kLaneOffset).
+constexpr int kQuarterOfLane[4] = {0, 2, 1, 3};
+
+// One merge pass of length L on every block of rows, in place: bins k and
+// L/4 - k read and write the same eight rows, so each pair is loaded
+// whole before it is stored. The same operations as mergeBin.
+template <int N, int L, typename V>
+void rowMerge(const double* __restrict cosine, double* __restrict t) {
+  constexpr int W = kLanes<V>;
+  constexpr int half = L / 2, quarter = L / 4;
+  for (int base = 0; base < N / W; base += L) {
+    double* z = t + W * base;
+    auto at = [z](int i) { return z + W * i; };
+    {
+      const V e0 = load<V>(at(0)), o0 = load<V>(at(half));
+      store(at(0), e0 + o0);
+      store(at(half), e0 - o0);
+    }
+    for (int k = 1; k <= quarter / 2; ++k) {
+      const int k2 = quarter - k;
+      const V c = splat<V>(cosine[k * (N / L)]), s = splat<V>(cosine[k2 * (N / L)]);
+      const V er = load<V>(at(k)), ei = load<V>(at(quarter + k));
+      const V orr = load<V>(at(half + k)), oi = load<V>(at(half + quarter + k));
+      const V er2 = load<V>(at(k2)), ei2 = load<V>(at(quarter + k2));
+      const V or2 = load<V>(at(half + k2)), oi2 = load<V>(at(half + quarter + k2));
+      const V tr = c * orr - s * oi, ti = s * orr + c * oi;
+      store(at(k), er + tr);
+      store(at(half + k), ei + ti);
+      store(at(half - k), er - tr);
+      store(at(L - k), ti - ei);
+      if (k2 != k) {
+        // Bin L/4 - k: cos and sin swap.
+        const V tr2 = s * or2 - c * oi2, ti2 = c * or2 + s * oi2;
+        store(at(k2), er2 + tr2);
+        store(at(half + k2), ei2 + ti2);
+        store(at(half - k2), er2 - tr2);
+        store(at(L - k2), ti2 - ei2);
+      }
+    }
+  }
+}
+
+// The inverse: one split of length L in place, the operations of splitBin.
+template <int N, int L, typename V>
+void rowSplit(const double* __restrict cosine, double* __restrict t) {
+  constexpr int W = kLanes<V>;
+  constexpr int half = L / 2, quarter = L / 4;
+  const V two = splat<V>(2.0);
+  for (int base = 0; base < N / W; base += L) {
+    double* z = t + W * base;
+    auto at = [z](int i) { return z + W * i; };
+    {
+      const V z0 = load<V>(at(0)), zh = load<V>(at(half));
+      store(at(0), z0 + zh);
+      store(at(half), z0 - zh);
+      store(at(quarter), two * load<V>(at(quarter)));
+      store(at(half + quarter), two * load<V>(at(half + quarter)));
+    }
+    for (int k = 1; k <= quarter / 2; ++k) {
+      const int k2 = quarter - k;
+      const V c = splat<V>(cosine[k * (N / L)]), s = splat<V>(cosine[k2 * (N / L)]);
+      const V ar = load<V>(at(k)), ai = load<V>(at(half + k));
+      const V br = load<V>(at(half - k)), bi = load<V>(at(L - k));
+      const V ar2 = load<V>(at(k2)), ai2 = load<V>(at(half + k2));
+      const V br2 = load<V>(at(half - k2)), bi2 = load<V>(at(L - k2));
+      {
+        const V tr = ar - br, ti = ai + bi;
+        store(at(k), ar + br);
+        store(at(quarter + k), ai - bi);
+        store(at(half + k), c * tr + s * ti);
+        store(at(half + quarter + k), c * ti - s * tr);
+      }
+      if (k2 != k) {
+        const V tr = ar2 - br2, ti = ai2 + bi2;
+        store(at(k2), ar2 + br2);
+        store(at(quarter + k2), ai2 - bi2);
+        store(at(half + k2), s * tr + c * ti);
+        store(at(half + quarter + k2), s * ti - c * tr);
+      }
+    }
+  }
+}
+
+
+// Two merges in one pass over the rows, in place (forwardCombineTwo's
+// operations): bins j and L/8 - j read and write the same sixteen rows.
+template <int N, int L, typename V>
+inline __attribute__((always_inline)) QuarterBins<V> rowQuarters(const RowBins<V>& z, int j) {
+  constexpr int M = L / 4, m = L / 8;
+  return {z.get(j),         z.get(m + j),         z.get(M + j),         z.get(M + m + j),
+          z.get(2 * M + j), z.get(2 * M + m + j), z.get(3 * M + j), z.get(3 * M + m + j)};
+}
+
+template <int N, int L, typename V>
+void rowMergeTwo(const double* __restrict cosine, double* __restrict t) {
+  constexpr int W = kLanes<V>;
+  constexpr int M = L / 4, m = L / 8;
+  const V h = splat<V>(cosine[N / 8]);
+  for (int base = 0; base < N / W; base += L) {
+    const RowBins<V> z{t + W * base};
+    {
+      const V a0 = z.get(0), b0 = z.get(M), c0 = z.get(2 * M), d0 = z.get(3 * M);
+      const V e0 = a0 + b0, eq = a0 - b0;
+      const V o0 = c0 + d0, oq = c0 - d0;
+      z.put(0, e0 + o0);
+      z.put(L / 2, e0 - o0);
+      z.put(L / 4, eq);
+      z.put(L / 2 + L / 4, oq);
+      const V er = z.get(m), ei = z.get(M + m), pr = z.get(2 * M + m), pi = z.get(3 * M + m);
+      const V xr = h * pr - h * pi;
+      const V xi = h * pr + h * pi;
+      z.put(m, er + xr);
+      z.put(L / 2 + m, ei + xi);
+      z.put(L / 2 - m, er - xr);
+      z.put(L - m, xi - ei);
+    }
+    for (int j = 1; j <= m / 2; ++j) {
+      const int j2 = m - j;
+      const QuarterBins<V> q1 = rowQuarters<N, L>(z, j);
+      const QuarterBins<V> q2 = rowQuarters<N, L>(z, j2);
+      const TwoTwiddles<N, L, double> w1(cosine, j);
+      forwardTwoLevelValues<L>(q1, z, j, splat<V>(w1.half.c), splat<V>(w1.half.s),
+                               splat<V>(w1.full.c), splat<V>(w1.full.s));
+      if (j2 != j) {
+        const TwoTwiddles<N, L, double> w2(cosine, j2);
+        forwardTwoLevelValues<L>(q2, z, j2, splat<V>(w2.half.c), splat<V>(w2.half.s),
+                                 splat<V>(w2.full.c), splat<V>(w2.full.s));
+      }
+    }
+  }
+}
+
+// Two splits in one pass over the rows, in place (inverseSplitTwo's
+// operations).
+template <int N, int L, typename V>
+inline __attribute__((always_inline)) void putRowQuarters(const RowBins<V>& z, int j,
+                                                          const QuarterBins<V>& q) {
+  constexpr int M = L / 4, m = L / 8;
+  z.put(j, q.ar);
+  z.put(m + j, q.ai);
+  z.put(M + j, q.br);
+  z.put(M + m + j, q.bi);
+  z.put(2 * M + j, q.cr);
+  z.put(2 * M + m + j, q.ci);
+  z.put(3 * M + j, q.dr);
+  z.put(3 * M + m + j, q.di);
+}
+
+template <int N, int L, typename V>
+void rowSplitTwo(const double* __restrict cosine, double* __restrict t) {
+  constexpr int W = kLanes<V>;
+  constexpr int M = L / 4, m = L / 8;
+  const V h = splat<V>(cosine[N / 8]);
+  const V two = splat<V>(2.0);
+  for (int base = 0; base < N / W; base += L) {
+    const RowBins<V> z{t + W * base};
+    {
+      const V z0 = z.get(0), zh = z.get(L / 2), zq = z.get(L / 4), zr = z.get(L / 2 + L / 4);
+      const V e0 = z0 + zh, o0 = z0 - zh;
+      const V eq = two * zq, oq = two * zr;
+      z.put(0, e0 + eq);
+      z.put(M, e0 - eq);
+      z.put(2 * M, o0 + oq);
+      z.put(3 * M, o0 - oq);
+      const V ar = z.get(m), ai = z.get(L / 2 + m), br = z.get(L / 2 - m), bi = z.get(L - m);
+      const V tr = ar - br, ti = ai + bi;
+      z.put(m, two * (ar + br));
+      z.put(M + m, two * (ai - bi));
+      z.put(2 * M + m, two * (h * tr + h * ti));
+      z.put(3 * M + m, two * (h * ti - h * tr));
+    }
+    for (int j = 1; j <= m / 2; ++j) {
+      const int j2 = m - j;
+      const TwoTwiddles<N, L, double> w1(cosine, j);
+      const TwoTwiddles<N, L, double> w2(cosine, j2);
+      const QuarterBins<V> q1 =
+          inverseTwoLevelValues<L>(z, j, splat<V>(w1.half.c), splat<V>(w1.half.s),
+                                   splat<V>(w1.full.c), splat<V>(w1.full.s));
+      const QuarterBins<V> q2 =
+          inverseTwoLevelValues<L>(z, j2, splat<V>(w2.half.c), splat<V>(w2.half.s),
+                                   splat<V>(w2.full.c), splat<V>(w2.full.s));
+      putRowQuarters<N, L>(z, j, q1);
+      if (j2 != j) putRowQuarters<N, L>(z, j2, q2);
+    }
+  }
+}
+
+// The merges L, 2L, ... up to the lanes' length, two per pass where they pair.
+template <int N, int L, typename V>
+void rowMergesFrom(const double* cosine, double* t) {
+  if constexpr (2 * L <= N / kLanes<V>) {
+    rowMergeTwo<N, 2 * L, V>(cosine, t);
+    rowMergesFrom<N, 4 * L, V>(cosine, t);
+  } else if constexpr (L <= N / kLanes<V>) {
+    rowMerge<N, L, V>(cosine, t);
+  }
+}
+
+// The splits L, L/2, ... down to 128, two per pass where they pair.
+template <int N, int L, typename V>
+void rowSplitsDownTo(const double* cosine, double* t) {
+  if constexpr (L / 2 >= 128) {
+    rowSplitTwo<N, L, V>(cosine, t);
+    rowSplitsDownTo<N, L / 4, V>(cosine, t);
+  } else if constexpr (L >= 128) {
+    rowSplit<N, L, V>(cosine, t);
+  }
+}
+
+// The twiddles of bins j .. j + 3 of the passes N/2 and N (TwoTwiddles at
+// L = N) from whole loads of the cosine table: pass N's cosines are
+// consecutive entries and its sines the entries below N/4 - j, reversed;
+// pass N/2 takes every second entry.
+struct LastTwiddles {
+  Quad c2, s2, c, s;
+};
+
+// j a multiple of four, 4 <= j <= N/8 - 4.
+template <int N>
+inline __attribute__((always_inline)) LastTwiddles lastTwiddles(const double* cosine, int j) {
+  const Quad lo = load<Quad>(cosine + 2 * j), hi = load<Quad>(cosine + 2 * j + 4);
+  const double* below = cosine + N / 4 - 2 * j - 6;
+  return {__builtin_shufflevector(lo, hi, 0, 2, 4, 6),
+          __builtin_shufflevector(load<Quad>(below), load<Quad>(below + 4), 6, 4, 2, 0),
+          load<Quad>(cosine + j), reversed(load<Quad>(cosine + N / 4 - j - 3))};
+}
+
+// The last two merges (forwardCombineTwo at N) reading the quarters from
+// the rows: four rows transposed give bins j .. j + 3 of all four.
+template <int N>
+void forwardFromRows(const double* __restrict cosine, const double* __restrict t,
+                     double* __restrict z) {
+  using V = Quad;
+  constexpr int L = N, m = L / 8;
+  auto at = [t](int quarter, int i) { return t[4 * i + kQuarterOfLane[quarter]]; };
+  const double h = cosine[N / 8];
+  {
+    const double e0 = at(0, 0) + at(1, 0), eq = at(0, 0) - at(1, 0);
+    const double o0 = at(2, 0) + at(3, 0), oq = at(2, 0) - at(3, 0);
+    z[0] = e0 + o0;
+    z[L / 2] = e0 - o0;
+    z[L / 4] = eq;
+    z[L / 2 + L / 4] = oq;
+    const double er = at(0, m), ei = at(1, m), pr = at(2, m), pi = at(3, m);
+    const double xr = h * pr - h * pi;
+    const double xi = h * pr + h * pi;
+    z[m] = er + xr;
+    z[L / 2 + m] = ei + xi;
+    z[L / 2 - m] = er - xr;
+    z[L - m] = xi - ei;
+  }
+  for (int j = 1; j < 4; ++j) {
+    const QuarterBins<double> q{at(0, j), at(0, m + j), at(1, j), at(1, m + j),
+                                at(2, j), at(2, m + j), at(3, j), at(3, m + j)};
+    const TwoTwiddles<N, L, double> w(cosine, j);
+    forwardTwoLevelValues<L>(q, PackedOut<double>{z}, j, w.half.c, w.half.s, w.full.c, w.full.s);
+  }
+  for (int j = 4; j < m; j += 4) {
+    V re[4], im[4];
+    for (int r = 0; r < 4; ++r) {
+      re[r] = load<V>(t + 4 * (j + r));
+      im[r] = load<V>(t + 4 * (m + j + r));
+    }
+    transpose(re);
+    transpose(im);
+    // Lanes 0, 1, 2, 3 are the quarters A, C, B, D.
+    const QuarterBins<V> q{re[0], im[0], re[2], im[2], re[1], im[1], re[3], im[3]};
+    const LastTwiddles w = lastTwiddles<N>(cosine, j);
+    forwardTwoLevelValues<L>(q, PackedOut<V>{z}, j, w.c2, w.s2, w.c, w.s);
+  }
+}
+
+// The first two splits (inverseSplitTwo at N) writing the quarters to rows.
+template <int N>
+void inverseToRows(const double* __restrict cosine, const double* __restrict z,
+                   double* __restrict t) {
+  using V = Quad;
+  constexpr int L = N, m = L / 8;
+  auto at = [t](int quarter, int i) -> double& { return t[4 * i + kQuarterOfLane[quarter]]; };
+  const double h = cosine[N / 8];
+  {
+    const double e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
+    const double eq = 2.0 * z[L / 4], oq = 2.0 * z[L / 2 + L / 4];
+    at(0, 0) = e0 + eq;
+    at(1, 0) = e0 - eq;
+    at(2, 0) = o0 + oq;
+    at(3, 0) = o0 - oq;
+    const double ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
+    const double tr = ar - br, ti = ai + bi;
+    at(0, m) = 2.0 * (ar + br);
+    at(1, m) = 2.0 * (ai - bi);
+    at(2, m) = 2.0 * (h * tr + h * ti);
+    at(3, m) = 2.0 * (h * ti - h * tr);
+  }
+  for (int j = 1; j < 4; ++j) {
+    const TwoTwiddles<N, L, double> w(cosine, j);
+    const QuarterBins<double> q =
+        inverseTwoLevelValues<L>(PackedIn<double>{z}, j, w.half.c, w.half.s, w.full.c, w.full.s);
+    at(0, j) = q.ar;
+    at(0, m + j) = q.ai;
+    at(1, j) = q.br;
+    at(1, m + j) = q.bi;
+    at(2, j) = q.cr;
+    at(2, m + j) = q.ci;
+    at(3, j) = q.dr;
+    at(3, m + j) = q.di;
+  }
+  for (int j = 4; j < m; j += 4) {
+    const LastTwiddles w = lastTwiddles<N>(cosine, j);
+    const QuarterBins<V> q = inverseTwoLevelValues<L>(PackedIn<V>{z}, j, w.c2, w.s2, w.c, w.s);
+    V re[4] = {q.ar, q.cr, q.br, q.dr};
+    V im[4] = {q.ai, q.ci, q.bi, q.di};
+    transpose(re);
+    transpose(im);
+    for (int r = 0; r < 4; ++r) {
+      store(t + 4 * (j + r), re[r]);
+      store(t + 4 * (m + j + r), im[r]);
     }
   }
 }
@@ -795,6 +1172,12 @@ template <int Log2N, typename V>
 void forwardTransform(const double* input, double* output, double* work, const int* bitReverse,
                       const double* cosine) {
   constexpr int n = 1 << Log2N;
+  if constexpr (kRowLayout<Log2N, V>) {
+    forwardSixtyFour<n, V, true>(input, bitReverse, cosine, work);
+    rowMergesFrom<n, 128, V>(cosine, work);
+    forwardFromRows<n>(cosine, work, output);
+    return;
+  }
   constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
   double* dst = (sweeps % 2 == 1) ? output : work;
   double* src = (sweeps % 2 == 1) ? work : output;
@@ -812,6 +1195,12 @@ template <int Log2N, typename V>
 void inverseTransform(const double* spectrum, double* output, double* work, const int* bitReverse,
                       const double* cosine) {
   constexpr int n = 1 << Log2N;
+  if constexpr (kRowLayout<Log2N, V>) {
+    inverseToRows<n>(cosine, spectrum, work);
+    rowSplitsDownTo<n, n / 4, V>(cosine, work);
+    inverseSixtyFour<n, V, true>(work, bitReverse, cosine, output);
+    return;
+  }
   constexpr int sweeps = 1 + sweepsAfterLanes(Log2N);
   // The first split reads the caller's spectrum and never writes it.
   double* dst = (sweeps % 2 == 1) ? output : work;
