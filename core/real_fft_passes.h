@@ -142,6 +142,33 @@ struct LaneTwiddles {
   }
 };
 
+// Bin k of one merge pass: E[k] = (er, ei) and O[k] = (orr, oi) with the
+// twiddle W^k = (c, s) give Z[k] = (zr, zi) and Z[L/2 - k] = (mr, mi).
+// Every merge, whatever its layout, runs these operations.
+template <typename V>
+struct MergedBin {
+  V zr, zi, mr, mi;
+};
+template <typename V>
+inline __attribute__((always_inline)) MergedBin<V> mergeValues(V er, V ei, V orr, V oi, V c, V s) {
+  const V tr = c * orr - s * oi;
+  const V ti = s * orr + c * oi;
+  return {er + tr, ei + ti, er - tr, ti - ei};
+}
+
+// Bin k of one split, the inverse up to a factor 2: Z[k] = (ar, ai) and
+// Z[L/2 - k] = (br, bi) give 2E[k] = (er, ei) and 2O[k] = (orr, oi).
+template <typename V>
+struct SplitBins {
+  V er, ei, orr, oi;
+};
+template <typename V>
+inline __attribute__((always_inline)) SplitBins<V> splitValues(V ar, V ai, V br, V bi, V c, V s) {
+  const V tr = ar - br;
+  const V ti = ai + bi;
+  return {ar + br, ai - bi, c * tr + s * ti, c * ti - s * tr};
+}
+
 // One merge pass in lane form, the same operations as mergeBin.
 template <int N, int L, typename V>
 inline __attribute__((always_inline)) void laneMerge(const V* e, const V* o, V* z,
@@ -152,13 +179,12 @@ inline __attribute__((always_inline)) void laneMerge(const V* e, const V* o, V* 
   z[quarter] = e[quarter];
   z[half + quarter] = o[quarter];
   for (int k = 1; k < quarter; ++k) {
-    const V c = w.c[k], s = w.c[quarter - k];
-    const V tr = c * o[k] - s * o[quarter + k];
-    const V ti = s * o[k] + c * o[quarter + k];
-    z[k] = e[k] + tr;
-    z[half + k] = e[quarter + k] + ti;
-    z[half - k] = e[k] - tr;
-    z[L - k] = ti - e[quarter + k];
+    const MergedBin<V> b = mergeValues(e[k], e[quarter + k], o[k], o[quarter + k], w.c[k],
+                                       w.c[quarter - k]);
+    z[k] = b.zr;
+    z[half + k] = b.zi;
+    z[half - k] = b.mr;
+    z[L - k] = b.mi;
   }
 }
 
@@ -173,14 +199,12 @@ inline __attribute__((always_inline)) void laneSplit(const V* z, V* e, V* o,
   e[quarter] = two * z[quarter];
   o[quarter] = two * z[half + quarter];
   for (int k = 1; k < quarter; ++k) {
-    const V c = w.c[k], s = w.c[quarter - k];
-    const V ar = z[k], ai = z[half + k], br = z[half - k], bi = z[L - k];
-    e[k] = ar + br;
-    e[quarter + k] = ai - bi;
-    const V tr = ar - br;
-    const V ti = ai + bi;
-    o[k] = c * tr + s * ti;
-    o[quarter + k] = c * ti - s * tr;
+    const SplitBins<V> b =
+        splitValues(z[k], z[half + k], z[half - k], z[L - k], w.c[k], w.c[quarter - k]);
+    e[k] = b.er;
+    e[quarter + k] = b.ei;
+    o[k] = b.orr;
+    o[quarter + k] = b.oi;
   }
 }
 
@@ -384,14 +408,12 @@ template <typename V>
 inline __attribute__((always_inline)) void mergeBin(const double* e, const double* o, double* z,
                                                     int half, int quarter, int k, V c, V s) {
   using B = Bins<V>;
-  const V orr = B::get(o + k), oi = B::get(o + quarter + k);
-  const V tr = c * orr - s * oi;
-  const V ti = s * orr + c * oi;
-  const V er = B::get(e + k), ei = B::get(e + quarter + k);
-  B::put(z + k, er + tr);
-  B::put(z + half + k, ei + ti);
-  B::putDown(z + half - k, er - tr);
-  B::putDown(z + 2 * half - k, ti - ei);
+  const MergedBin<V> b = mergeValues(B::get(e + k), B::get(e + quarter + k), B::get(o + k),
+                                     B::get(o + quarter + k), c, s);
+  B::put(z + k, b.zr);
+  B::put(z + half + k, b.zi);
+  B::putDown(z + half - k, b.mr);
+  B::putDown(z + 2 * half - k, b.mi);
 }
 
 // Bins 0 and L/4 are real-only; bin 1 goes alone and the rest in vectors.
@@ -536,14 +558,12 @@ template <typename V>
 inline __attribute__((always_inline)) void splitBin(const double* z, double* e, double* o, int half,
                                                     int quarter, int k, V c, V s) {
   using B = Bins<V>;
-  const V ar = B::get(z + k), ai = B::get(z + half + k);
-  const V br = B::getDown(z + half - k), bi = B::getDown(z + 2 * half - k);
-  B::put(e + k, ar + br);
-  B::put(e + quarter + k, ai - bi);
-  const V tr = ar - br;
-  const V ti = ai + bi;
-  B::put(o + k, c * tr + s * ti);
-  B::put(o + quarter + k, c * ti - s * tr);
+  const SplitBins<V> b = splitValues(B::get(z + k), B::get(z + half + k), B::getDown(z + half - k),
+                                     B::getDown(z + 2 * half - k), c, s);
+  B::put(e + k, b.er);
+  B::put(e + quarter + k, b.ei);
+  B::put(o + k, b.orr);
+  B::put(o + quarter + k, b.oi);
 }
 
 template <int N, int L, typename V>
@@ -823,18 +843,18 @@ void rowMerge(const double* __restrict cosine, double* __restrict t) {
       const V orr = load<V>(at(half + k)), oi = load<V>(at(half + quarter + k));
       const V er2 = load<V>(at(k2)), ei2 = load<V>(at(quarter + k2));
       const V or2 = load<V>(at(half + k2)), oi2 = load<V>(at(half + quarter + k2));
-      const V tr = c * orr - s * oi, ti = s * orr + c * oi;
-      store(at(k), er + tr);
-      store(at(half + k), ei + ti);
-      store(at(half - k), er - tr);
-      store(at(L - k), ti - ei);
+      const MergedBin<V> b = mergeValues(er, ei, orr, oi, c, s);
+      store(at(k), b.zr);
+      store(at(half + k), b.zi);
+      store(at(half - k), b.mr);
+      store(at(L - k), b.mi);
       if (k2 != k) {
         // Bin L/4 - k: cos and sin swap.
-        const V tr2 = s * or2 - c * oi2, ti2 = c * or2 + s * oi2;
-        store(at(k2), er2 + tr2);
-        store(at(half + k2), ei2 + ti2);
-        store(at(half - k2), er2 - tr2);
-        store(at(L - k2), ti2 - ei2);
+        const MergedBin<V> b2 = mergeValues(er2, ei2, or2, oi2, s, c);
+        store(at(k2), b2.zr);
+        store(at(half + k2), b2.zi);
+        store(at(half - k2), b2.mr);
+        store(at(L - k2), b2.mi);
       }
     }
   }
@@ -863,19 +883,18 @@ void rowSplit(const double* __restrict cosine, double* __restrict t) {
       const V br = load<V>(at(half - k)), bi = load<V>(at(L - k));
       const V ar2 = load<V>(at(k2)), ai2 = load<V>(at(half + k2));
       const V br2 = load<V>(at(half - k2)), bi2 = load<V>(at(L - k2));
-      {
-        const V tr = ar - br, ti = ai + bi;
-        store(at(k), ar + br);
-        store(at(quarter + k), ai - bi);
-        store(at(half + k), c * tr + s * ti);
-        store(at(half + quarter + k), c * ti - s * tr);
-      }
+      const SplitBins<V> b = splitValues(ar, ai, br, bi, c, s);
+      store(at(k), b.er);
+      store(at(quarter + k), b.ei);
+      store(at(half + k), b.orr);
+      store(at(half + quarter + k), b.oi);
       if (k2 != k) {
-        const V tr = ar2 - br2, ti = ai2 + bi2;
-        store(at(k2), ar2 + br2);
-        store(at(quarter + k2), ai2 - bi2);
-        store(at(half + k2), s * tr + c * ti);
-        store(at(half + quarter + k2), s * ti - c * tr);
+        // Bin L/4 - k: cos and sin swap.
+        const SplitBins<V> b2 = splitValues(ar2, ai2, br2, bi2, s, c);
+        store(at(k2), b2.er);
+        store(at(quarter + k2), b2.ei);
+        store(at(half + k2), b2.orr);
+        store(at(half + quarter + k2), b2.oi);
       }
     }
   }
