@@ -9,12 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+#include "core/avx_region_begin.h"
 
 #include "core/real_fft_passes.h"
 
@@ -45,10 +40,6 @@ REAL_FFT_FOUR_WIDE(12)
 
 }  // namespace real_fft_detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "core/avx_region_end.h"
 
 #endif

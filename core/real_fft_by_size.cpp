@@ -20,7 +20,7 @@ int log2Of(int n) {
   return (1 << l) == n ? l : -1;
 }
 
-// Runs f on the object of length 2^log2, if it exists.
+// Runs f on the object of length 2^log2, if it exists (log2 -1 matches none).
 template <typename Tuple, typename F, std::size_t... I>
 void onLength(Tuple& t, int log2, F&& f, std::index_sequence<I...>) {
   ((log2 == RealFftBySize::kMinLog2 + static_cast<int>(I) && std::get<I>(t) ? (f(*std::get<I>(t)), 0) : 0),
@@ -51,14 +51,14 @@ bool RealFftBySize::supports(int n) const {
   return n >= kMinSize && n <= maxSize_ && l >= 0;
 }
 
+// onLength finds no object for a length that is not a supported power of
+// two (none is built above maxSize), so the call does nothing there.
 void RealFftBySize::forward(int n, const double* input, double* output) {
-  if (!supports(n)) return;
   onLength(lengths_->fft, log2Of(n), [&](auto& fft) { fft.forward(input, output); },
            std::make_index_sequence<kMaxLog2 - kMinLog2 + 1>{});
 }
 
 void RealFftBySize::inverse(int n, const double* spectrum, double* output) {
-  if (!supports(n)) return;
   onLength(lengths_->fft, log2Of(n), [&](auto& fft) { fft.inverse(spectrum, output); },
            std::make_index_sequence<kMaxLog2 - kMinLog2 + 1>{});
 }

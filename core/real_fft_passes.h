@@ -440,9 +440,10 @@ void forwardCombine(const double* __restrict cosine, const double* __restrict sr
       });
 }
 
-// Where a two-level bin reads and writes: a packed spectrum (neighbouring
+// Where a merge or split reads and writes: a packed transform (neighbouring
 // bins in a vector, "Down" ones reversed) or rows (one bin of every lane
-// in a vector, so "Down" needs no reversal).
+// in a vector, so "Down" needs no reversal); QuarterRowsIn/Out below
+// address the rows' four quarters as one packed block.
 template <typename V>
 struct PackedIn {
   const double* p;
@@ -469,6 +470,76 @@ template <typename V>
 struct QuarterBins {
   V ar, ai, br, bi, cr, ci, dr, di;
 };
+
+// Bin j of the quarters of a block of L (a quarter's real parts, then its
+// imaginary ones from L/8), read or written through an accessor.
+template <int L, typename V, typename In>
+inline __attribute__((always_inline)) QuarterBins<V> getQuarters(const In& in, int j) {
+  constexpr int M = L / 4, m = L / 8;
+  return {in.get(j),         in.get(m + j),         in.get(M + j),         in.get(M + m + j),
+          in.get(2 * M + j), in.get(2 * M + m + j), in.get(3 * M + j), in.get(3 * M + m + j)};
+}
+
+template <int L, typename V, typename Out>
+inline __attribute__((always_inline)) void putQuarters(const Out& out, int j,
+                                                       const QuarterBins<V>& q) {
+  constexpr int M = L / 4, m = L / 8;
+  out.put(j, q.ar);
+  out.put(m + j, q.ai);
+  out.put(M + j, q.br);
+  out.put(M + m + j, q.bi);
+  out.put(2 * M + j, q.cr);
+  out.put(2 * M + m + j, q.ci);
+  out.put(3 * M + j, q.dr);
+  out.put(3 * M + m + j, q.di);
+}
+
+// Bins 0 and L/8 of two merges (h = cos of bin L/8 of pass L): bin 0 is
+// all real, and so are E[L/4] and O[L/4]; the quarters' last real bins
+// give E[L/8] and O[L/8]. Each group is read whole before it is written,
+// so in and out may be the same rows.
+template <int L, typename V, typename In, typename Out>
+inline __attribute__((always_inline)) void forwardTwoLevelEnds(const In& a, const Out& z, V h) {
+  constexpr int M = L / 4, m = L / 8;
+  {
+    const V a0 = a.get(0), b0 = a.get(M), c0 = a.get(2 * M), d0 = a.get(3 * M);
+    const V e0 = a0 + b0, eq = a0 - b0;
+    const V o0 = c0 + d0, oq = c0 - d0;
+    z.put(0, e0 + o0);
+    z.put(L / 2, e0 - o0);
+    z.put(L / 4, eq);
+    z.put(L / 2 + L / 4, oq);
+  }
+  const V er = a.get(m), ei = a.get(M + m), pr = a.get(2 * M + m), pi = a.get(3 * M + m);
+  const V xr = h * pr - h * pi;
+  const V xi = h * pr + h * pi;
+  z.put(m, er + xr);
+  z.put(L / 2 + m, ei + xi);
+  z.put(L / 2 - m, er - xr);
+  z.put(L - m, xi - ei);
+}
+
+// The same bins of two splits (two = 2 in every lane).
+template <int L, typename V, typename In, typename Out>
+inline __attribute__((always_inline)) void inverseTwoLevelEnds(const In& z, const Out& a, V h,
+                                                               V two) {
+  constexpr int M = L / 4, m = L / 8;
+  {
+    const V z0 = z.get(0), zh = z.get(L / 2), zq = z.get(L / 4), zr = z.get(L / 2 + L / 4);
+    const V e0 = z0 + zh, o0 = z0 - zh;
+    const V eq = two * zq, oq = two * zr;
+    a.put(0, e0 + eq);
+    a.put(M, e0 - eq);
+    a.put(2 * M, o0 + oq);
+    a.put(3 * M, o0 - oq);
+  }
+  const V ar = z.get(m), ai = z.get(L / 2 + m), br = z.get(L / 2 - m), bi = z.get(L - m);
+  const V tr = ar - br, ti = ai + bi;
+  a.put(m, two * (ar + br));
+  a.put(M + m, two * (ai - bi));
+  a.put(2 * M + m, two * (h * tr + h * ti));
+  a.put(3 * M + m, two * (h * ti - h * tr));
+}
 
 // Two merge passes in one sweep: four packed transforms A, B, C, D of
 // length L/4 become E = merge(A, B) and O = merge(C, D) of length L/2, and
@@ -507,20 +578,13 @@ inline __attribute__((always_inline)) void forwardTwoLevelValues(const QuarterBi
 template <int L, typename V>
 inline __attribute__((always_inline)) void forwardTwoLevelBin(const double* src, double* z, int j,
                                                               V c2, V s2, V c, V s) {
-  using B = Bins<V>;
-  constexpr int M = L / 4;  // quarter length
-  constexpr int m = L / 8;  // where a quarter's imaginary parts start
-  const QuarterBins<V> q{B::get(src + j),         B::get(src + m + j),
-                         B::get(src + M + j),     B::get(src + M + m + j),
-                         B::get(src + 2 * M + j), B::get(src + 2 * M + m + j),
-                         B::get(src + 3 * M + j), B::get(src + 3 * M + m + j)};
-  forwardTwoLevelValues<L>(q, PackedOut<V>{z}, j, c2, s2, c, s);
+  forwardTwoLevelValues<L>(getQuarters<L, V>(PackedIn<V>{src}, j), PackedOut<V>{z}, j, c2, s2, c,
+                           s);
 }
 
 template <int N, int L, typename V>
 void forwardCombineTwo(const double* __restrict cosine, const double* __restrict src,
                        double* __restrict dst) {
-  constexpr int M = L / 4;
   constexpr int m = L / 8;
   const double h = cosine[N / 8];  // cos = sin of bin L/8 of pass L
   const Twiddle<N, L / 2, double> v1(cosine, 1);
@@ -528,21 +592,7 @@ void forwardCombineTwo(const double* __restrict cosine, const double* __restrict
   for (int base = 0; base < N; base += L) {
     const double* a = src + base;
     double* z = dst + base;
-    // Bin 0: all real. E[L/4] and O[L/4] are real too.
-    const double e0 = a[0] + a[M], eq = a[0] - a[M];
-    const double o0 = a[2 * M] + a[3 * M], oq = a[2 * M] - a[3 * M];
-    z[0] = e0 + o0;
-    z[L / 2] = e0 - o0;
-    z[L / 4] = eq;
-    z[L / 2 + L / 4] = oq;
-    // Bin L/8: the quarters' last real bins give E[L/8] and O[L/8].
-    const double er = a[m], ei = a[M + m], pr = a[2 * M + m], pi = a[3 * M + m];
-    const double xr = h * pr - h * pi;
-    const double xi = h * pr + h * pi;
-    z[m] = er + xr;
-    z[L / 2 + m] = ei + xi;
-    z[L / 2 - m] = er - xr;
-    z[L - m] = xi - ei;
+    forwardTwoLevelEnds<L>(PackedIn<double>{a}, PackedOut<double>{z}, h);
     forwardTwoLevelBin<L>(a, z, 1, v1.c, v1.s, w1.c, w1.s);
   }
   sweep<N, L, V>(
@@ -615,24 +665,12 @@ inline __attribute__((always_inline)) QuarterBins<V> inverseTwoLevelValues(const
 template <int L, typename V>
 inline __attribute__((always_inline)) void inverseTwoLevelBin(const double* z, double* dst, int j,
                                                               V c2, V s2, V c, V s) {
-  using B = Bins<V>;
-  constexpr int M = L / 4;
-  constexpr int m = L / 8;
-  const QuarterBins<V> q = inverseTwoLevelValues<L>(PackedIn<V>{z}, j, c2, s2, c, s);
-  B::put(dst + j, q.ar);
-  B::put(dst + m + j, q.ai);
-  B::put(dst + M + j, q.br);
-  B::put(dst + M + m + j, q.bi);
-  B::put(dst + 2 * M + j, q.cr);
-  B::put(dst + 2 * M + m + j, q.ci);
-  B::put(dst + 3 * M + j, q.dr);
-  B::put(dst + 3 * M + m + j, q.di);
+  putQuarters<L>(PackedOut<V>{dst}, j, inverseTwoLevelValues<L>(PackedIn<V>{z}, j, c2, s2, c, s));
 }
 
 template <int N, int L, typename V>
 void inverseSplitTwo(const double* __restrict cosine, const double* __restrict src,
                      double* __restrict dst) {
-  constexpr int M = L / 4;
   constexpr int m = L / 8;
   const double h = cosine[N / 8];
   const Twiddle<N, L / 2, double> v1(cosine, 1);
@@ -640,20 +678,7 @@ void inverseSplitTwo(const double* __restrict cosine, const double* __restrict s
   for (int base = 0; base < N; base += L) {
     const double* z = src + base;
     double* a = dst + base;
-    // Bin 0 and the real-only bins L/4 of E and O.
-    const double e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
-    const double eq = 2.0 * z[L / 4], oq = 2.0 * z[L / 2 + L / 4];
-    a[0] = e0 + eq;
-    a[M] = e0 - eq;
-    a[2 * M] = o0 + oq;
-    a[3 * M] = o0 - oq;
-    // Bin L/8 of E and O gives the quarters' last real bins.
-    const double ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
-    const double tr = ar - br, ti = ai + bi;
-    a[m] = 2.0 * (ar + br);
-    a[M + m] = 2.0 * (ai - bi);
-    a[2 * M + m] = 2.0 * (h * tr + h * ti);
-    a[3 * M + m] = 2.0 * (h * ti - h * tr);
+    inverseTwoLevelEnds<L>(PackedIn<double>{z}, PackedOut<double>{a}, h, 2.0);
     inverseTwoLevelBin<L>(z, a, 1, v1.c, v1.s, w1.c, w1.s);
   }
   sweep<N, L, V>(
@@ -821,6 +846,23 @@ constexpr bool kRowLayout = kLanes<V> == 4 && Log2N >= 11;
 // Lane l holds quarter kQuarterOfLane[l] of the N points (kLaneOffset).
 constexpr int kQuarterOfLane[4] = {0, 2, 1, 3};
 
+// The rows addressed as the packed block of N they stand for: index
+// q N/4 + i is value i of quarter q.
+template <int N>
+constexpr int rowIndex(int i) {
+  return 4 * (i % (N / 4)) + kQuarterOfLane[i / (N / 4)];
+}
+template <int N>
+struct QuarterRowsIn {
+  const double* t;
+  double get(int i) const { return t[rowIndex<N>(i)]; }
+};
+template <int N>
+struct QuarterRowsOut {
+  double* t;
+  void put(int i, double v) const { t[rowIndex<N>(i)] = v; }
+};
+
 // One merge pass of length L on every block of rows, in place: bins k and
 // L/4 - k read and write the same eight rows, so each pair is loaded
 // whole before it is stored. The same operations as mergeBin.
@@ -904,39 +946,17 @@ void rowSplit(const double* __restrict cosine, double* __restrict t) {
 // Two merges in one pass over the rows, in place (forwardCombineTwo's
 // operations): bins j and L/8 - j read and write the same sixteen rows.
 template <int N, int L, typename V>
-inline __attribute__((always_inline)) QuarterBins<V> rowQuarters(const RowBins<V>& z, int j) {
-  constexpr int M = L / 4, m = L / 8;
-  return {z.get(j),         z.get(m + j),         z.get(M + j),         z.get(M + m + j),
-          z.get(2 * M + j), z.get(2 * M + m + j), z.get(3 * M + j), z.get(3 * M + m + j)};
-}
-
-template <int N, int L, typename V>
 void rowMergeTwo(const double* __restrict cosine, double* __restrict t) {
   constexpr int W = kLanes<V>;
-  constexpr int M = L / 4, m = L / 8;
+  constexpr int m = L / 8;
   const V h = splat<V>(cosine[N / 8]);
   for (int base = 0; base < N / W; base += L) {
     const RowBins<V> z{t + W * base};
-    {
-      const V a0 = z.get(0), b0 = z.get(M), c0 = z.get(2 * M), d0 = z.get(3 * M);
-      const V e0 = a0 + b0, eq = a0 - b0;
-      const V o0 = c0 + d0, oq = c0 - d0;
-      z.put(0, e0 + o0);
-      z.put(L / 2, e0 - o0);
-      z.put(L / 4, eq);
-      z.put(L / 2 + L / 4, oq);
-      const V er = z.get(m), ei = z.get(M + m), pr = z.get(2 * M + m), pi = z.get(3 * M + m);
-      const V xr = h * pr - h * pi;
-      const V xi = h * pr + h * pi;
-      z.put(m, er + xr);
-      z.put(L / 2 + m, ei + xi);
-      z.put(L / 2 - m, er - xr);
-      z.put(L - m, xi - ei);
-    }
+    forwardTwoLevelEnds<L>(z, z, h);
     for (int j = 1; j <= m / 2; ++j) {
       const int j2 = m - j;
-      const QuarterBins<V> q1 = rowQuarters<N, L>(z, j);
-      const QuarterBins<V> q2 = rowQuarters<N, L>(z, j2);
+      const QuarterBins<V> q1 = getQuarters<L, V>(z, j);
+      const QuarterBins<V> q2 = getQuarters<L, V>(z, j2);
       const TwoTwiddles<N, L, double> w1(cosine, j);
       forwardTwoLevelValues<L>(q1, z, j, splat<V>(w1.half.c), splat<V>(w1.half.s),
                                splat<V>(w1.full.c), splat<V>(w1.full.s));
@@ -952,42 +972,14 @@ void rowMergeTwo(const double* __restrict cosine, double* __restrict t) {
 // Two splits in one pass over the rows, in place (inverseSplitTwo's
 // operations).
 template <int N, int L, typename V>
-inline __attribute__((always_inline)) void putRowQuarters(const RowBins<V>& z, int j,
-                                                          const QuarterBins<V>& q) {
-  constexpr int M = L / 4, m = L / 8;
-  z.put(j, q.ar);
-  z.put(m + j, q.ai);
-  z.put(M + j, q.br);
-  z.put(M + m + j, q.bi);
-  z.put(2 * M + j, q.cr);
-  z.put(2 * M + m + j, q.ci);
-  z.put(3 * M + j, q.dr);
-  z.put(3 * M + m + j, q.di);
-}
-
-template <int N, int L, typename V>
 void rowSplitTwo(const double* __restrict cosine, double* __restrict t) {
   constexpr int W = kLanes<V>;
-  constexpr int M = L / 4, m = L / 8;
+  constexpr int m = L / 8;
   const V h = splat<V>(cosine[N / 8]);
   const V two = splat<V>(2.0);
   for (int base = 0; base < N / W; base += L) {
     const RowBins<V> z{t + W * base};
-    {
-      const V z0 = z.get(0), zh = z.get(L / 2), zq = z.get(L / 4), zr = z.get(L / 2 + L / 4);
-      const V e0 = z0 + zh, o0 = z0 - zh;
-      const V eq = two * zq, oq = two * zr;
-      z.put(0, e0 + eq);
-      z.put(M, e0 - eq);
-      z.put(2 * M, o0 + oq);
-      z.put(3 * M, o0 - oq);
-      const V ar = z.get(m), ai = z.get(L / 2 + m), br = z.get(L / 2 - m), bi = z.get(L - m);
-      const V tr = ar - br, ti = ai + bi;
-      z.put(m, two * (ar + br));
-      z.put(M + m, two * (ai - bi));
-      z.put(2 * M + m, two * (h * tr + h * ti));
-      z.put(3 * M + m, two * (h * ti - h * tr));
-    }
+    inverseTwoLevelEnds<L>(z, z, h, two);
     for (int j = 1; j <= m / 2; ++j) {
       const int j2 = m - j;
       const TwoTwiddles<N, L, double> w1(cosine, j);
@@ -998,8 +990,8 @@ void rowSplitTwo(const double* __restrict cosine, double* __restrict t) {
       const QuarterBins<V> q2 =
           inverseTwoLevelValues<L>(z, j2, splat<V>(w2.half.c), splat<V>(w2.half.s),
                                    splat<V>(w2.full.c), splat<V>(w2.full.s));
-      putRowQuarters<N, L>(z, j, q1);
-      if (j2 != j) putRowQuarters<N, L>(z, j2, q2);
+      putQuarters<L>(z, j, q1);
+      if (j2 != j) putQuarters<L>(z, j2, q2);
     }
   }
 }
@@ -1051,28 +1043,13 @@ void forwardFromRows(const double* __restrict cosine, const double* __restrict t
                      double* __restrict z) {
   using V = Quad;
   constexpr int L = N, m = L / 8;
-  auto at = [t](int quarter, int i) { return t[4 * i + kQuarterOfLane[quarter]]; };
-  const double h = cosine[N / 8];
-  {
-    const double e0 = at(0, 0) + at(1, 0), eq = at(0, 0) - at(1, 0);
-    const double o0 = at(2, 0) + at(3, 0), oq = at(2, 0) - at(3, 0);
-    z[0] = e0 + o0;
-    z[L / 2] = e0 - o0;
-    z[L / 4] = eq;
-    z[L / 2 + L / 4] = oq;
-    const double er = at(0, m), ei = at(1, m), pr = at(2, m), pi = at(3, m);
-    const double xr = h * pr - h * pi;
-    const double xi = h * pr + h * pi;
-    z[m] = er + xr;
-    z[L / 2 + m] = ei + xi;
-    z[L / 2 - m] = er - xr;
-    z[L - m] = xi - ei;
-  }
+  const QuarterRowsIn<N> in{t};
+  const PackedOut<double> out{z};
+  forwardTwoLevelEnds<L>(in, out, cosine[N / 8]);
   for (int j = 1; j < 4; ++j) {
-    const QuarterBins<double> q{at(0, j), at(0, m + j), at(1, j), at(1, m + j),
-                                at(2, j), at(2, m + j), at(3, j), at(3, m + j)};
     const TwoTwiddles<N, L, double> w(cosine, j);
-    forwardTwoLevelValues<L>(q, PackedOut<double>{z}, j, w.half.c, w.half.s, w.full.c, w.full.s);
+    forwardTwoLevelValues<L>(getQuarters<L, double>(in, j), out, j, w.half.c, w.half.s, w.full.c,
+                             w.full.s);
   }
   for (int j = 4; j < m; j += 4) {
     V re[4], im[4];
@@ -1095,34 +1072,13 @@ void inverseToRows(const double* __restrict cosine, const double* __restrict z,
                    double* __restrict t) {
   using V = Quad;
   constexpr int L = N, m = L / 8;
-  auto at = [t](int quarter, int i) -> double& { return t[4 * i + kQuarterOfLane[quarter]]; };
-  const double h = cosine[N / 8];
-  {
-    const double e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
-    const double eq = 2.0 * z[L / 4], oq = 2.0 * z[L / 2 + L / 4];
-    at(0, 0) = e0 + eq;
-    at(1, 0) = e0 - eq;
-    at(2, 0) = o0 + oq;
-    at(3, 0) = o0 - oq;
-    const double ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
-    const double tr = ar - br, ti = ai + bi;
-    at(0, m) = 2.0 * (ar + br);
-    at(1, m) = 2.0 * (ai - bi);
-    at(2, m) = 2.0 * (h * tr + h * ti);
-    at(3, m) = 2.0 * (h * ti - h * tr);
-  }
+  const PackedIn<double> in{z};
+  const QuarterRowsOut<N> out{t};
+  inverseTwoLevelEnds<L>(in, out, cosine[N / 8], 2.0);
   for (int j = 1; j < 4; ++j) {
     const TwoTwiddles<N, L, double> w(cosine, j);
-    const QuarterBins<double> q =
-        inverseTwoLevelValues<L>(PackedIn<double>{z}, j, w.half.c, w.half.s, w.full.c, w.full.s);
-    at(0, j) = q.ar;
-    at(0, m + j) = q.ai;
-    at(1, j) = q.br;
-    at(1, m + j) = q.bi;
-    at(2, j) = q.cr;
-    at(2, m + j) = q.ci;
-    at(3, j) = q.dr;
-    at(3, m + j) = q.di;
+    putQuarters<L>(out, j,
+                   inverseTwoLevelValues<L>(in, j, w.half.c, w.half.s, w.full.c, w.full.s));
   }
   for (int j = 4; j < m; j += 4) {
     const LastTwiddles w = lastTwiddles<N>(cosine, j);

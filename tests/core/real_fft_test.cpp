@@ -1,4 +1,5 @@
 #include "core/real_fft.h"
+#include "core/real_fft_by_size.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,40 @@ TYPED_TEST(RealFftTest, FourWidePathMatchesTwoWideBitForBit) {
       EXPECT_EQ(std::memcmp(a.data() + offset, b.data() + offset, N * sizeof(double)), 0)
           << "inverse differs";
     }
+  }
+}
+
+// The by-length object gives each fixed-length object's results, and a
+// length it lacks (not a power of two, below 128, above its maximum)
+// leaves the output untouched.
+TEST(RealFftBySizeTest, RunsTheLengthAskedForAndNothingElse) {
+  RealFftBySize bySize(1024);
+  for (int n : {128, 256, 512, 1024}) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    EXPECT_TRUE(bySize.supports(n));
+    const Block x = wideRangeBlock(n, 3);
+    Block expected(n), expectedBack(n), got(n), gotBack(n);
+    auto reference = [&](auto fft) {
+      fft.forward(x.data(), expected.data());
+      fft.inverse(expected.data(), expectedBack.data());
+    };
+    if (n == 128) reference(RealFft128());
+    if (n == 256) reference(RealFft256());
+    if (n == 512) reference(RealFft512());
+    if (n == 1024) reference(RealFft1024());
+    bySize.forward(n, x.data(), got.data());
+    bySize.inverse(n, got.data(), gotBack.data());
+    EXPECT_EQ(std::memcmp(got.data(), expected.data(), n * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(gotBack.data(), expectedBack.data(), n * sizeof(double)), 0);
+  }
+  for (int n : {-128, 0, 1, 64, 100, 129, 768, 2048, 4096, 8192}) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    EXPECT_FALSE(bySize.supports(n));
+    const Block x = wideRangeBlock(8192, 4);
+    Block out(8192, 7.0);
+    bySize.forward(n, x.data(), out.data());
+    bySize.inverse(n, x.data(), out.data());
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return v == 7.0; }));
   }
 }
 
