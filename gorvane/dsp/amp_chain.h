@@ -119,10 +119,3 @@ void amplifyChunkPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& rig
                       const AmpSettings& s, int oversampling, double overRate, const double* xLeft,
                       const double* xRight, float* yLeft, float* yRight, int n);
 
-// Both channels of a stereo frame in lock-step: each object runs on the left
-// sample and then on the right one, so the two channels' independent
-// recurrences overlap in the processor. The same operations in the same
-// order per channel as amplify, so the results are identical bit for bit.
-void amplifyPair(AmpChannel& left, AmpFilters& leftFilters, AmpChannel& right, AmpFilters& rightFilters,
-                 const AmpSettings& s, int oversampling, double overRate, double xLeft, double xRight,
-                 float& yLeft, float& yRight);

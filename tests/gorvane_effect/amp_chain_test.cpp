@@ -90,35 +90,55 @@ TEST(GorvaneAmpChain, MatchesTheEquationsForEveryFactorAndChannel) {
   }
 }
 
-TEST(GorvaneAmpChain, BothChannelsInLockStepMatchOneAtATimeBitForBit) {
+TEST(GorvaneAmpChain, BothChannelsAsLanesMatchOneAtATimeBitForBit) {
   const double hostRate = 44100.0;
-  for (int factor : {2, 4, 8}) {
-    for (const Voicing& v : kVoicings) {
-      const amp_ref::Knobs& k = v.knobs;
-      const AmpSettings s = AmpSettings::from(k.input, k.low, k.mid, k.high, k.contour, k.power, k.drive1, k.mix,
-                                              k.lead, k.boost);
-      ChainUnderTest singleL(hostRate, factor), singleR(hostRate, factor), pairL(hostRate, factor),
-          pairR(hostRate, factor);
-      for (int side = 0; side < 2; ++side) {
-        // The right side's stage D starts elsewhere.
-        ChainUnderTest& a = side ? singleR : singleL;
-        ChainUnderTest& b = side ? pairR : pairL;
-        for (int st = 0; st < kAmpStages; ++st) {
-          setupGorvaneStage(a.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
-          setupGorvaneStage(b.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
+  const int frames = 3000;
+  for (bool avx : {false, true}) {
+    if (avx && !ampAvxAvailable()) continue;
+    for (int factor : {2, 4, 8}) {
+      for (const Voicing& v : kVoicings) {
+        const amp_ref::Knobs& k = v.knobs;
+        const AmpSettings s = AmpSettings::from(k.input, k.low, k.mid, k.high, k.contour, k.power, k.drive1, k.mix,
+                                                k.lead, k.boost);
+        ChainUnderTest singleL(hostRate, factor), singleR(hostRate, factor), pairL(hostRate, factor),
+            pairR(hostRate, factor);
+        for (int side = 0; side < 2; ++side) {
+          // The right side's stage D starts elsewhere.
+          ChainUnderTest& a = side ? singleR : singleL;
+          ChainUnderTest& b = side ? pairR : pairL;
+          for (int st = 0; st < kAmpStages; ++st) {
+            setupGorvaneStage(a.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
+            setupGorvaneStage(b.channel.stages[st], kGorvaneStages[st], side, 4 * 44100.0);
+          }
+          a.channel.adopt(a.filters);
+          b.channel.adopt(b.filters);
         }
-        a.channel.adopt(a.filters);
-        b.channel.adopt(b.filters);
-      }
-      for (int i = 0; i < 3000; ++i) {
-        const double xl = 3.0 * std::sin(0.013 * i), xr = 0.2 * std::sin(0.031 * i) + (i == 700 ? NAN : 0.0);
-        const float l = amplify(singleL.channel, singleL.filters, s, factor, hostRate * factor, xl);
-        const float r = amplify(singleR.channel, singleR.filters, s, factor, hostRate * factor, xr);
-        float pl, pr;
-        amplifyPair(pairL.channel, pairL.filters, pairR.channel, pairR.filters, s, factor, hostRate * factor, xl, xr,
-                    pl, pr);
-        ASSERT_EQ(std::memcmp(&l, &pl, sizeof l), 0) << v.name << " " << factor << "x frame " << i;
-        ASSERT_EQ(std::memcmp(&r, &pr, sizeof r), 0) << v.name << " " << factor << "x frame " << i;
+        // The pair takes its build from the left channel.
+        pairL.channel.avx = avx;
+        pairR.channel.avx = avx;
+        // Chunks of every length the cascade takes, so that the skewed
+        // stages fill and drain at each count.
+        int chunk = 1;
+        for (int start = 0; start < frames; start += chunk, chunk = chunk % kAmpChunkFrames + 1) {
+          const int n = std::min(chunk, frames - start);
+          double xl[kAmpChunkFrames], xr[kAmpChunkFrames];
+          float pl[kAmpChunkFrames], pr[kAmpChunkFrames];
+          for (int j = 0; j < n; ++j) {
+            const int i = start + j;
+            xl[j] = 3.0 * std::sin(0.013 * i);
+            xr[j] = 0.2 * std::sin(0.031 * i) + (i == 700 ? NAN : 0.0);
+          }
+          amplifyChunkPair(pairL.channel, pairL.filters, pairR.channel, pairR.filters, s, factor, hostRate * factor,
+                           xl, xr, pl, pr, n);
+          for (int j = 0; j < n; ++j) {
+            const float l = amplify(singleL.channel, singleL.filters, s, factor, hostRate * factor, xl[j]);
+            const float r = amplify(singleR.channel, singleR.filters, s, factor, hostRate * factor, xr[j]);
+            ASSERT_EQ(std::memcmp(&l, &pl[j], sizeof l), 0)
+                << v.name << " " << factor << "x" << (avx ? " avx" : "") << " frame " << start + j;
+            ASSERT_EQ(std::memcmp(&r, &pr[j], sizeof r), 0)
+                << v.name << " " << factor << "x" << (avx ? " avx" : "") << " frame " << start + j;
+          }
+        }
       }
     }
   }
