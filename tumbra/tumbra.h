@@ -154,8 +154,6 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // rate and N and publishes it (deferred to the end of a program change).
   void publishReload();
 
-  RealFft2048 audioFft2048;
-  RealFft4096 audioFft4096;
   RealFft2048 loaderFft2048;
   RealFft4096 loaderFft4096;
 

@@ -16,7 +16,6 @@ TumbraBuffers TumbraBuffers::create(int n) {
   b.loaderSpectrum = zeroed(n);
   b.normalizedSpectrum = zeroed(n);
   for (auto& a : b.inputBlock) a = zeroed(n);
-  for (auto& a : b.inputSpectrum) a = zeroed(n);
   for (auto& l : b.inputLine) {
     if (!l.allocate(n)) throw std::bad_alloc();
   }

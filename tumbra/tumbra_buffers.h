@@ -19,11 +19,10 @@ struct TumbraBuffers {
   std::unique_ptr<double[]> normalizedSpectrum;
   // Audio path (guarded by Tumbra::stateMutex).
   std::unique_ptr<double[]> inputBlock[2];  // left, right
-  std::unique_ptr<double[]> inputSpectrum[2];
-  // Spectra of each channel's last blocks, shared by the slots reading it.
+  // Each channel's last blocks, transformed, shared by the slots reading it.
   FrequencyDelayLine inputLine[2];
 
-  // Allocates the 9 N-double arrays, zeroed. Throws std::bad_alloc when
-  // memory cannot be had; nothing is left half-built.
+  // Allocates the 7 N-double arrays, zeroed, and the two lines. Throws
+  // std::bad_alloc when memory cannot be had; nothing is left half-built.
   static TumbraBuffers create(int fftSize);
 };

@@ -26,12 +26,13 @@ bool allZero(const double* a, int n) {
 }
 
 // Every N-double buffer of the object (shared and per slot), for checks
-// that must cover all 39.
+// that must cover all 37. The input blocks' transforms live in the
+// channels' FrequencyDelayLines, not in N-double arrays.
 std::vector<const double*> nBuffers(const Tumbra& t) {
   const TumbraBuffers& b = t.buffers();
   std::vector<const double*> v{b.impulseBuffer.get(), b.normalizeScratch[0].get(), b.normalizeScratch[1].get(),
                                b.loaderSpectrum.get(), b.normalizedSpectrum.get(), b.inputBlock[0].get(),
-                               b.inputBlock[1].get(), b.inputSpectrum[0].get(), b.inputSpectrum[1].get()};
+                               b.inputBlock[1].get()};
   for (int k = 0; k < kTumbraSlots; ++k) {
     const CabSlotBuffers& s = t.slot(k).buffers;
     for (const double* p : {s.impulseSpectrum.get(), s.timeBlock.get(), s.product.get(), s.overlap.get(),
@@ -62,7 +63,7 @@ TEST(TumbraObject, ConstructedAtTheDefaultRate) {
   EXPECT_EQ(t->getVendorVersion(), 2000);
 
   const std::vector<const double*> bufs = nBuffers(*t);
-  ASSERT_EQ(bufs.size(), 39u);
+  ASSERT_EQ(bufs.size(), 37u);
   for (const double* b : bufs) EXPECT_TRUE(allZero(b, 2048));
 }
 
