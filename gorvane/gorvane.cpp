@@ -28,6 +28,15 @@ void zero(double* buffer, int count) noexcept {
   if (buffer != nullptr && count > 0) std::memset(buffer, 0, sizeof(double) * static_cast<std::size_t>(count));
 }
 
+// A slot's N-buffers (its partitions stay as they are).
+void zeroSlotBuffers(CabSlotBuffers& b) noexcept {
+  zero(b.impulseSpectrum.get(), b.fftSize);
+  zero(b.timeBlock.get(), b.fftSize);
+  zero(b.product.get(), b.fftSize);
+  zero(b.overlap.get(), b.fftSize);
+  zero(b.output.get(), b.fftSize);
+}
+
 int oversamplingFor(double rate, bool highQ) {
   const int factor = rate < kGorvaneHalfFactorFromHz ? 4 : 2;
   return highQ ? factor * 2 : factor;
@@ -65,13 +74,7 @@ bool GorvaneCabLayout::allocate(int n, int maxDelay) noexcept {
 void GorvaneCabLayout::zero() noexcept {
   if (!valid()) return;
   for (auto& cab : slot) {
-    for (CabSlotBuffers& b : cab) {
-      ::zero(b.impulseSpectrum.get(), fftSize);
-      ::zero(b.timeBlock.get(), fftSize);
-      ::zero(b.product.get(), fftSize);
-      ::zero(b.overlap.get(), fftSize);
-      ::zero(b.output.get(), fftSize);
-    }
+    for (CabSlotBuffers& b : cab) zeroSlotBuffers(b);
   }
   for (auto& cab : delayLine) {
     for (auto& line : cab) ::zero(line.get(), delayLength);
@@ -282,12 +285,7 @@ void Gorvane::clearAllCabinets() {
   }
   for (auto& cab : audio.slot) {
     for (CabSlot& slot : cab) {
-      CabSlotBuffers& b = slot.buffers;
-      zero(b.impulseSpectrum.get(), b.fftSize);
-      zero(b.timeBlock.get(), b.fftSize);
-      zero(b.product.get(), b.fftSize);
-      zero(b.overlap.get(), b.fftSize);
-      zero(b.output.get(), b.fftSize);
+      zeroSlotBuffers(slot.buffers);
       zero(slot.delayLine.get(), std::max(slot.maxDelay, 1));
     }
   }
