@@ -106,8 +106,7 @@ struct ChainLanes {
     if constexpr (!Raw) x = lowPassC.step(x);
     return x;
   }
-  // The third triode, its soft limit and coupling.
-  V groupC(V x) { return couplingHp3.step(limit(v3.process(x))); }
+  // The third triode's soft limit.
   static V limit(V x) {
     const auto over = L::lt(L::splat(kLimitKnee), x);
     if (L::any(over)) {
@@ -136,25 +135,6 @@ struct ChainLanes {
     V x = (e - one) / (e + one);
     for (int i = Before; i < Count; ++i) x = voicing[i].step(x);
     return L::toFloat(outputHighPass.step(x * L::splat(outputFactor)));
-  }
-  // The power amp on one sample (saturation factor fourK); Before and
-  // Count are the voicing's.
-  template <int Before, int Count>
-  V powerAmp(V x, double fourK) {
-    for (int i = 0; i < Before; ++i) x = voicing[i].step(x);
-    x = saturate(L::splat(fourK) * x);
-    for (int i = Before; i < Count; ++i) x = voicing[i].step(x);
-    return x * L::splat(outputFactor);
-  }
-
-  // tanhFromExp per lane: the cap and the quotient side by side, exp alone.
-  static V saturate(V twiceX) {
-    const V cap = L::splat(kTanhExponentCap);
-    const V capped = L::select(L::lt(cap, twiceX), cap, twiceX);
-    V e;
-    for (int c = 0; c < L::kCount; ++c) L::set(e, c, std::exp(L::get(capped, c)));
-    const V one = L::splat(1.0);
-    return (e - one) / (e + one);
   }
 
  private:

@@ -98,16 +98,14 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   void applyDesign(const OskelDesign& d);
   void redesignOnAudioThread();
 
-  // The host settings one stretch of processing uses.
-  struct Settings {
-    int stereo, channel, mode;
-    double inputGainTarget, powerAmpTarget, drive, low, mid, high, presence, resonanceGain;
+  // The host settings one stretch of processing uses: the chain's knobs and
+  // what the frame pass reads around them.
+  struct Settings : oskel_chain::ChainSettings {
+    int stereo;
+    double inputGainTarget, powerAmpTarget;
     double volume;  // 0..1
   };
   Settings loadSettings() const;
-  // The chain on two consecutive oversampled samples (s0 the earlier).
-  void processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
-  void processPowerAmp(ChannelBlock& b, double& s0, double& s1, const Settings& s);
 
  private:
   void publishDesign(const float* newHostRate);

@@ -29,11 +29,6 @@ constexpr double kOutputScale = 1.25;
 
 float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
-template <typename Settings>
-ChainSettings chainSettingsOf(const Settings& s) {
-  return {s.channel, s.mode, s.drive, s.low, s.mid, s.high, s.presence, s.resonanceGain};
-}
-
 }  // namespace
 
 Oskel::Settings Oskel::loadSettings() const {
@@ -51,41 +46,6 @@ Oskel::Settings Oskel::loadSettings() const {
   s.resonanceGain = resonanceGain.load();
   s.volume = clampUnit(static_cast<double>(paramValues[oskel_param::kSlot[oskel_param::kVolume]].load()));
   return s;
-}
-
-// Each record sees the pair's samples in time order; as every step keeps
-// its own state, running s0 through the whole chain and then s1 is the
-// same as running each step on s0 and then s1.
-void Oskel::processPreamp(ChannelBlock& b, double& s0, double& s1, const Settings& s) {
-  ChannelBlock* const blocks[1] = {&b};
-  const ChainSettings cs = chainSettingsOf(s);
-  ChainLanes<double> k;
-  k.load(blocks, cs, rate);
-  for (double* v : {&s0, &s1}) {
-    if (s.mode == kOskelRaw) {
-      *v = k.groupC(k.groupB<true>(k.groupA<true>(*v)));
-    } else {
-      *v = k.groupC(k.groupB<false>(k.groupA<false>(*v)));
-    }
-  }
-  k.store(blocks, cs);
-}
-
-void Oskel::processPowerAmp(ChannelBlock& b, double& s0, double& s1, const Settings& s) {
-  ChannelBlock* const blocks[1] = {&b};
-  const ChainSettings cs = chainSettingsOf(s);
-  ChainLanes<double> k;
-  k.load(blocks, cs, rate);
-  const double fourK = saturationFactor(s.mode, powerAmp);
-  for (double* v : {&s0, &s1}) {
-    switch (k.before * 4 + k.voicingCount) {
-      case 2 * 4 + 2: *v = k.powerAmp<2, 2>(*v, fourK); break;
-      case 3 * 4 + 3: *v = k.powerAmp<3, 3>(*v, fourK); break;
-      case 0 * 4 + 3: *v = k.powerAmp<0, 3>(*v, fourK); break;
-      default: *v = k.powerAmp<0, 2>(*v, fourK); break;
-    }
-  }
-  k.store(blocks, cs);
 }
 
 void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -136,20 +96,19 @@ void Oskel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFra
     } while (n < kChunkFrames && i + n < sampleFrames &&
              needsRedesign.load(std::memory_order_relaxed) == 0);
 
-    const ChainSettings cs = chainSettingsOf(s);
     if (s.stereo) {
       ChannelBlock* const blocks[2] = {&left, &right};
       if (cascadeAvx) {
-        runStereoCascadeAvx(blocks, f, n, activeOversampling, rate, cs);
+        runStereoCascadeAvx(blocks, f, n, activeOversampling, rate, s);
       } else {
-        runCascade<LanePair>(blocks, f, n, activeOversampling, rate, cs);
+        runCascade<LanePair>(blocks, f, n, activeOversampling, rate, s);
       }
     } else {
       ChannelBlock* const blocks[1] = {&left};
       if (cascadeAvx) {
-        runMonoCascadeAvx(blocks, f, n, activeOversampling, rate, cs);
+        runMonoCascadeAvx(blocks, f, n, activeOversampling, rate, s);
       } else {
-        runCascade<double>(blocks, f, n, activeOversampling, rate, cs);
+        runCascade<double>(blocks, f, n, activeOversampling, rate, s);
       }
       for (int j = 0; j < n; ++j) f.out[1][j] = f.out[0][j];
     }

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "sindra/channel_lanes.h"
+#include "sindra/dsp/tanh_from_exp.h"
 #include "sindra/oskel.h"
 
 namespace sindra_test {
@@ -50,8 +52,37 @@ class OskelProbe : public Oskel {
   void useAvxCascade(bool on) { cascadeAvx = on && oskel_chain::avxCascadeAvailable(); }
   // What processReplacing does when it finds the redesign flag raised.
   void redesignNow() { redesignOnAudioThread(); }
-  void preamp(ChannelBlock& b, double& s0, double& s1) { processPreamp(b, s0, s1, loadSettings()); }
-  void powerStage(ChannelBlock& b, double& s0, double& s1) { processPowerAmp(b, s0, s1, loadSettings()); }
+  // The preamp (up to the third stage's coupling) and the power amp (the
+  // voicing and saturation, without the output high-pass) of block b on two
+  // consecutive oversampled samples, s0 the earlier, through the chain's
+  // lane blocks one sample at a time.
+  void preamp(ChannelBlock& b, double& s0, double& s1) {
+    overPair(b, s0, s1, [](oskel_chain::ChainLanes<double>& k, const Settings& s, double x) {
+      x = s.mode == kOskelRaw ? k.groupB<true>(k.groupA<true>(x)) : k.groupB<false>(k.groupA<false>(x));
+      return k.couplingHp3.step(k.limit(k.v3.process(x)));
+    });
+  }
+  void powerStage(ChannelBlock& b, double& s0, double& s1) {
+    overPair(b, s0, s1, [this](oskel_chain::ChainLanes<double>& k, const Settings& s, double x) {
+      const double fourK = oskel_chain::saturationFactor(s.mode, powerAmp);
+      for (int i = 0; i < k.before; ++i) x = k.voicing[i].step(x);
+      x = tanhFromExp(fourK * x);
+      for (int i = k.before; i < k.voicingCount; ++i) x = k.voicing[i].step(x);
+      return x * k.outputFactor;
+    });
+  }
+
+ private:
+  template <typename Step>
+  void overPair(ChannelBlock& b, double& s0, double& s1, Step step) {
+    ChannelBlock* const blocks[1] = {&b};
+    const Settings s = loadSettings();
+    oskel_chain::ChainLanes<double> k;
+    k.load(blocks, s, rate);
+    s0 = step(k, s, s0);
+    s1 = step(k, s, s1);
+    k.store(blocks, s);
+  }
 };
 
 // Stereo buffers for one processReplacing call.
