@@ -151,6 +151,15 @@ struct TriodeStageLanes {
   }
 };
 
+// Pass s of `Steps` interleaved passes for one stage: its numerator and
+// denominator steps each run in the last passes, so that all stages of a
+// pass end together.
+template <int Steps, typename Stage>
+[[gnu::always_inline]] inline void alignedHornerSteps(const Stage& stage, typename Stage::Work& w, int s) {
+  if (s >= Steps - Stage::kNumeratorSteps) stage.numeratorStep(w, s - (Steps - Stage::kNumeratorSteps));
+  if (s >= Steps - Stage::kDenominatorSteps) stage.denominatorStep(w, s - (Steps - Stage::kDenominatorSteps));
+}
+
 // Three stages on one sample each, their Horner steps interleaved (aligned
 // at the end) so that the processor works on all three dependency chains
 // at once. Each stage's own operations keep their order.
@@ -167,12 +176,9 @@ template <typename V, int CA, int CB, int CC>
                                   B::kDenominatorSteps, C::kNumeratorSteps, C::kDenominatorSteps});
 #pragma GCC unroll 16
   for (int s = 0; s < steps; ++s) {
-    if (s >= steps - C::kNumeratorSteps) c.numeratorStep(wc, s - (steps - C::kNumeratorSteps));
-    if (s >= steps - C::kDenominatorSteps) c.denominatorStep(wc, s - (steps - C::kDenominatorSteps));
-    if (s >= steps - A::kNumeratorSteps) a.numeratorStep(wa, s - (steps - A::kNumeratorSteps));
-    if (s >= steps - A::kDenominatorSteps) a.denominatorStep(wa, s - (steps - A::kDenominatorSteps));
-    if (s >= steps - B::kNumeratorSteps) b.numeratorStep(wb, s - (steps - B::kNumeratorSteps));
-    if (s >= steps - B::kDenominatorSteps) b.denominatorStep(wb, s - (steps - B::kDenominatorSteps));
+    alignedHornerSteps<steps>(c, wc, s);
+    alignedHornerSteps<steps>(a, wa, s);
+    alignedHornerSteps<steps>(b, wb, s);
   }
   xa = a.end(wa);
   xb = b.end(wb);
@@ -192,10 +198,8 @@ template <typename VA, int CA, typename VC, int CC>
       std::max({A::kNumeratorSteps, A::kDenominatorSteps, C::kNumeratorSteps, C::kDenominatorSteps});
 #pragma GCC unroll 16
   for (int s = 0; s < steps; ++s) {
-    if (s >= steps - C::kNumeratorSteps) c.numeratorStep(wc, s - (steps - C::kNumeratorSteps));
-    if (s >= steps - C::kDenominatorSteps) c.denominatorStep(wc, s - (steps - C::kDenominatorSteps));
-    if (s >= steps - A::kNumeratorSteps) a.numeratorStep(wa, s - (steps - A::kNumeratorSteps));
-    if (s >= steps - A::kDenominatorSteps) a.denominatorStep(wa, s - (steps - A::kDenominatorSteps));
+    alignedHornerSteps<steps>(c, wc, s);
+    alignedHornerSteps<steps>(a, wa, s);
   }
   xa = a.end(wa);
   xc = c.end(wc);
