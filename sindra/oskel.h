@@ -58,7 +58,6 @@ class Oskel : public ProgramBankEffect<OskelProgram> {
   Relaxed<double> highValue{0.5};
   Relaxed<double> presenceKnob{0.5};
   Relaxed<double> resonanceGain{1.0};
-  static constexpr double resonanceFreq = 120.0;  // Hz, centre of the Resonance peaks
   // Raised (release) after the value it stands for is written; taken with
   // an exchange before a design reads the settings, so no change is lost.
   std::atomic<int> needsRedesign{0};

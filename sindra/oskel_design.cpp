@@ -1,6 +1,7 @@
 #include "sindra/oskel_design.h"
 
 #include "sindra/dsp/sindra_triode.h"
+#include "sindra/oskel_chunk.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr double kOutputHighPassHz = 60.0;
 constexpr double kOutputHighPassQ = 0.7;
 // The Resonance peaks' set-up gain; their first process call replaces it.
 constexpr double kResonanceSetupGain = 4.467;
-constexpr double kResonanceHz = 120.0;
 constexpr double kResonanceQ = 4.5;
 
 struct DriveParts {
@@ -84,14 +84,14 @@ void buildOskelDesign(OskelDesign& d, float hostRate, int oversampling,
   designFirstOrderShelf(f.shelfRedRaw, 5e-10, 149289, 100000, R);
   f.peakRedVintage.setup(1.585, 500, 0.7, R);
   designFirstOrderShelf(f.shelfRedVintage, 1e-8, 10000, 100000, R);
-  f.resonanceRed.setup(kResonanceSetupGain, kResonanceHz, kResonanceQ, R);
+  f.resonanceRed.setup(kResonanceSetupGain, oskel_chain::kResonanceHz, kResonanceQ, R);
   designFirstOrderShelf(f.shelfRedModern, 1.8e-9, 137137, 100000, R);
   f.peakOrangeRaw.setup(1.413, 700, 0.85, R);
   designFirstOrderShelf(f.shelfOrangeRaw, 2.4e-10, 216228, 80000, R);
   f.peakOrangeVintage.setup(1.259, 640, 1, R);
   designFirstOrderShelf(f.shelfOrangeVintage1, 7e-9, 78062, 100000, R);
   designFirstOrderShelf(f.shelfOrangeVintage2, 1.15e-9, 30000, 100000, R);
-  f.resonanceOrange.setup(kResonanceSetupGain, kResonanceHz, kResonanceQ, R);
+  f.resonanceOrange.setup(kResonanceSetupGain, oskel_chain::kResonanceHz, kResonanceQ, R);
   designFirstOrderShelf(f.shelfOrangeModern1, 2.24e-9, 130000, 100000, R);
   designFirstOrderShelf(f.shelfOrangeModern2, 7e-10, 35000, 100000, R);
 }

@@ -110,7 +110,7 @@ class PerSampleOskel : public OskelProbe {
       x = sat(f.shelfOrangeVintage2.step(f.shelfOrangeVintage1.step(f.peakOrangeVintage.filter.step(x)))) * 1.82;
     } else if (orange) {
       x = sat(x);
-      f.resonanceOrange.process(s.resonanceGain, resonanceFreq, &x);
+      f.resonanceOrange.process(s.resonanceGain, 120.0, &x);
       x = f.shelfOrangeModern2.step(f.shelfOrangeModern1.step(x)) * 2.16;
     } else if (s.mode == kOskelRaw) {
       x = sat(f.shelfRedRaw.step(f.peakRedRaw.filter.step(x))) * 3.75;
@@ -118,7 +118,7 @@ class PerSampleOskel : public OskelProbe {
       x = sat(f.shelfRedVintage.step(f.peakRedVintage.filter.step(x))) * 1.14;
     } else {
       x = sat(x);
-      f.resonanceRed.process(s.resonanceGain, resonanceFreq, &x);
+      f.resonanceRed.process(s.resonanceGain, 120.0, &x);
       x = f.shelfRedModern.step(x) * 1.2;
     }
     return static_cast<float>(f.outputHighPass.step(x));
