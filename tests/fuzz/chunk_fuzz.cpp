@@ -37,10 +37,6 @@ namespace {
 constexpr float kRates[8] = {44100.0f, 48000.0f, 8000.0f, 22050.0f, 88200.0f, 96000.0f, 192000.0f, 1.0f};
 constexpr std::int32_t kBlock = 512;
 constexpr int kBlocks = 10;  // 5120 frames: a slowly rising instability shows within them
-// As in the stress host: far above anything a healthy setting gives from an
-// input of at most 0.5, far below what an unstable filter or an
-// overflowing mix reaches.
-constexpr float kOutputBound = 1.0e4f;
 // Value texts and labels for the host are at most 8 characters.
 constexpr std::size_t kParameterTextLimit = 8;
 
@@ -91,11 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = (std::filesystem::temp_directory_path() / "chunk-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) finding("cannot make a scratch folder");
   c.folder = pattern + "/";
-  AudioBuffer ir(1, 400, 44100.0);
-  for (std::size_t n = 0; n < ir.frames(); ++n)
-    ir.channels[0][n] = static_cast<float>(std::exp(-0.01 * static_cast<double>(n)) * (n % 2 ? -0.5 : 1.0));
   std::string error;
-  if (!writeWavFloat(c.folder + c.file, ir, error) || !readBinaryFile(c.folder + c.file, c.defaultImpulse, error))
+  if (!writeWavFloat(c.folder + c.file, testImpulse(), error) ||
+      !readBinaryFile(c.folder + c.file, c.defaultImpulse, error))
     finding(error);
   auto p = load();
   c.profile = profileFor(p->uniqueId());

@@ -72,6 +72,13 @@ void gorvaneImpulses(std::uint8_t* r) {
 
 }  // namespace
 
+AudioBuffer testImpulse() {
+  AudioBuffer ir(1, 400, 44100.0);
+  for (std::size_t n = 0; n < ir.frames(); ++n)
+    ir.channels[0][n] = static_cast<float>(std::exp(-0.01 * static_cast<double>(n)) * (n % 2 ? -0.5 : 1.0));
+  return ir;
+}
+
 bool PluginProfile::opensDialog(std::int32_t index) const {
   return std::find(dialogParameters.begin(), dialogParameters.end(), index) != dialogParameters.end();
 }

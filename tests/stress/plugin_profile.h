@@ -3,11 +3,26 @@
 // dialog, and how to give a fresh bank audible impulses when the plug-in
 // reads them from files named in its programs. Keyed by the unique
 // identifier, so any other library is driven with no extra knowledge.
+// Also what both check every plug-in's output against, and the impulse
+// both give it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/lib/audio_buffer.h"
+
+// Output magnitude no healthy plug-in of the family reaches from an input
+// of at most 0.5: six slots at full volume, the mix gain and the test
+// impulse's sum of magnitudes stay far below it, while an unstable filter
+// or an overflowing mix passes it within a few samples.
+inline constexpr float kOutputBound = 1.0e4f;
+
+// The impulse the WAV file in Tumbra's slots holds: 400 samples at
+// 44100 Hz of an alternating decay, broadband, so every filter setting
+// changes what is heard.
+AudioBuffer testImpulse();
 
 struct PluginProfile {
   std::string family;  // "Tumbra", "Gorvane", "Sindra" or "unknown"

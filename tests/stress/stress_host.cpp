@@ -41,13 +41,8 @@ const PluginProfile& profile() {
 }
 
 bool writeTestImpulse(const std::string& path) {
-  // 400 samples of an alternating decay: broadband, so every filter setting
-  // changes what is heard.
-  AudioBuffer ir(1, 400, 44100.0);
-  for (std::size_t n = 0; n < ir.frames(); ++n)
-    ir.channels[0][n] = static_cast<float>(std::exp(-0.01 * static_cast<double>(n)) * (n % 2 ? -0.5 : 1.0));
   std::string error;
-  return writeWavFloat(path, ir, error);
+  return writeWavFloat(path, testImpulse(), error);
 }
 
 std::unique_ptr<PluginInstance> start(float rate, std::int32_t maxBlock) {

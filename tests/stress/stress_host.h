@@ -15,12 +15,6 @@
 
 namespace stress {
 
-// Output magnitude no healthy plug-in of the family reaches from an input
-// of at most 0.5: six slots at full volume, the mix gain and the test
-// impulse's sum of magnitudes stay far below it, while an unstable filter
-// or an overflowing mix passes it within a few samples.
-inline constexpr float kOutputBound = 1.0e4f;
-
 inline constexpr std::int32_t kMaxBlock = 4096;
 
 // Set by main before the tests run.
@@ -39,7 +33,7 @@ std::unique_ptr<PluginInstance> start(float rate, std::int32_t maxBlock = kMaxBl
 
 const PluginProfile& profile();
 
-// Writes the decaying test impulse at 44100 Hz; false when it cannot.
+// Writes testImpulse() as a WAV file; false when it cannot.
 bool writeTestImpulse(const std::string& path);
 
 // Stereo white noise, uniform in -0.5..0.5, the same for the same seed.
