@@ -8,11 +8,12 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "platform/gui/host_support/host_window.h"
+#include "tests/editor_support/open_editor.h"
 #include "tests/gui/fixtures/fixture_editor.h"
 #include "tests/gui/fixtures/fixture_effect.h"
 #include "tests/gui/fixtures/fixture_layout.h"
@@ -21,14 +22,7 @@
 namespace {
 
 using namespace fixture;
-
-std::vector<std::pair<int, float>> automated;
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
-  if (opcode == audioMasterVersion) return kVstVersion;
-  if (opcode == audioMasterAutomate) automated.emplace_back(index, opt);
-  return 0;
-}
+using editor_support::automated;
 
 class MotionBurst : public testing::Test {
  protected:
@@ -36,11 +30,11 @@ class MotionBurst : public testing::Test {
     XSession& x = XSession::get();
     if (!x.available()) GTEST_SKIP() << x.why();
     display = x.display();
-    automated.clear();
+    automated().clear();
     std::string error;
     window = HostWindow::open(kBackgroundWidth, kBackgroundHeight, "motion burst", error);
     ASSERT_TRUE(window) << error;
-    effect = new FixtureEffect(host);
+    effect = new FixtureEffect(editor_support::recordingHost);
     e = effect->getAeffect();
     ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, window->parentHandle(), 0), 1);
     editor = static_cast<FixtureEditor*>(effect->getEditor());
@@ -87,9 +81,9 @@ TEST_F(MotionBurst, PressMotionAndReleaseBeforeOneIdleStillDragTheKnob) {
   motionTo(x + 30, y - 50);  // after the release: must not move the knob
   idle();
   EXPECT_NEAR(editor->knob->getValue(), 0.25f, 1e-6);
-  ASSERT_FALSE(automated.empty());
-  EXPECT_EQ(automated.back().first, kKnobTag);
-  EXPECT_NEAR(automated.back().second, 0.25f, 1e-6);
+  ASSERT_FALSE(automated().empty());
+  EXPECT_EQ(automated().back().first, kKnobTag);
+  EXPECT_NEAR(automated().back().second, 0.25f, 1e-6);
   EXPECT_NEAR(effect->getParameter(kKnobTag), 0.25f, 1e-6);
 }
 
