@@ -16,8 +16,8 @@ constexpr float kDefaultValue = 0.5f;
 
 Oskel::Oskel(audioMasterCallback audioMaster)
     : ProgramBankEffect<OskelProgram>(audioMaster, kOskelNumParams, kOskelIdentity) {
-  // The half-band records start zeroed (coefficients and histories), the
-  // smoothed values at 0.5, Orange Raw at 2x (member initialisers).
+  // The half-band histories start zeroed, the smoothed values at 0.5,
+  // Orange Raw at 2x (member initialisers).
   initPrograms();
   cEffect.flags |= effFlagsCanReplacing | effFlagsProgramChunks;
   setNumInputs(2);
@@ -26,13 +26,19 @@ Oskel::Oskel(audioMasterCallback audioMaster)
   new SDEditor(this);  // registers and attaches itself; the base deletes it
 
   // The operating points are searched once, at the construction rate; both
-  // blocks get the same stages.
+  // blocks get the same stages. The half-band coefficients are the same at
+  // every rate and factor.
   const double setupRate = static_cast<double>(static_cast<float>(oversampling.load())) *
                            static_cast<double>(sampleRate);
   for (ChannelBlock* b : {&left, &right}) {
     operatingPoints.v1 = setupSindraStage(b->stageV1, kSindraStageV1, setupRate);
     operatingPoints.v2 = setupSindraStage(b->stageV2, kSindraStageV2, setupRate);
     operatingPoints.v3 = setupSindraStage(b->stageV3, kSindraStageV3, setupRate);
+    b->up1.loadCoefficients(kHalfbandCoefs12);
+    b->down1.loadCoefficients(kHalfbandCoefs12);
+    for (PolyphaseHalfband4* h : {&b->up2, &b->down2, &b->up3, &b->down3}) {
+      h->loadCoefficients(kHalfbandCoefs4);
+    }
   }
 
   setProgram(0);
@@ -111,12 +117,7 @@ void Oskel::applyDesign(const OskelDesign& d) {
     b->stageV2.kc = d.kc[1];
     b->stageV3.kc = d.kc[2];
     b->filters = d.filters;
-    // The histories carry over.
-    b->up1.loadCoefficients(kHalfbandCoefs12);
-    b->down1.loadCoefficients(kHalfbandCoefs12);
-    for (PolyphaseHalfband4* h : {&b->up2, &b->down2, &b->up3, &b->down3}) {
-      h->loadCoefficients(kHalfbandCoefs4);
-    }
+    // The half-band converters keep their histories.
   }
 }
 
