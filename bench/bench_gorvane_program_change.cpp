@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "core/impulse_resampler.h"
 #include "gorvane/gorvane.h"
 
@@ -96,42 +96,22 @@ BENCHMARK(BM_ProgramChangeOtherRate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampleKeptOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampleAllOutputs)->Unit(benchmark::kMicrosecond);
 
-// Keeps the median (or the only) real time per benchmark for the summary.
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Iteration && times_.count(name) == 0) times_[name] = r.GetAdjustedRealTime();
-      if (median) times_[name] = r.GetAdjustedRealTime();
-    }
-  }
-  void print() const {
-    auto t = [&](const char* n) {
-      const auto it = times_.find(n);
-      return it == times_.end() ? 0.0 : it->second;
-    };
-    const double same = t("BM_ProgramChangeStoredRate"), other = t("BM_ProgramChangeOtherRate");
-    const double kept = t("BM_ResampleKeptOnly"), all = t("BM_ResampleAllOutputs");
-    std::printf("\nProgram change at 96 kHz: stored at 96 kHz %.0f us, stored at 44.1 kHz %.0f us (x%.1f)\n", same,
-                other, same > 0 ? other / same : 0.0);
-    std::printf("Resampling one 1024-sample impulse to 96 kHz: %d kept %.0f us, all 2227 %.0f us (ratio %.3f)\n",
-                kKept, kept, all, all > 0 ? kept / all : 0.0);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Summary summary;
-  benchmark::RunSpecifiedBenchmarks(&summary);
-  summary.print();
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto us = [&](const char* name) {
+    const auto it = reporter.seconds.find(name);
+    return it == reporter.seconds.end() ? 0.0 : it->second * 1e6;
+  };
+  const double same = us("BM_ProgramChangeStoredRate"), other = us("BM_ProgramChangeOtherRate");
+  const double kept = us("BM_ResampleKeptOnly"), all = us("BM_ResampleAllOutputs");
+  std::printf("\nProgram change at 96 kHz: stored at 96 kHz %.0f us, stored at 44.1 kHz %.0f us (x%.1f)\n", same,
+              other, same > 0 ? other / same : 0.0);
+  std::printf("Resampling one 1024-sample impulse to 96 kHz: %d kept %.0f us, all 2227 %.0f us (ratio %.3f)\n", kKept,
+              kept, all, all > 0 ? kept / all : 0.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/lv2_peer_host.h"
+#include "bench/median_reporter.h"
 #include "bench/tumbra_bench_support.h"
 #include "core/biquad.h"
 #include "core/cab_slot.h"
@@ -401,41 +401,12 @@ BENCHMARK(BM_SpectrumProducts)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FilterSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TumbraFrameLoopOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time (seconds per iteration = per second of
-// audio): the median over --benchmark_repetitions when there are several,
-// so that one disturbed run on a shared machine does not set the ratio.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.str();
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        samples_[name].push_back(r.GetAdjustedRealTime() / 1e3);  // ms → s
-        if (!medianReported_.count(name)) seconds[name] = median(samples_[name]);
-      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        seconds[name] = r.GetAdjustedRealTime() / 1e3;
-        medianReported_[name] = true;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-  }
-  std::map<std::string, std::vector<double>> samples_;
-  std::map<std::string, bool> medianReported_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CollectingReporter reporter;
+  // Seconds per iteration = per second of audio.
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& s = reporter.seconds;
   auto ms = [&](const std::string& name) { return s.count(name) ? s[name] * 1e3 : NAN; };
