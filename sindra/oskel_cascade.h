@@ -15,6 +15,18 @@ void setLanes(V& v, const float (&x)[2][kChunkFrames], int i) {
   for (int c = 0; c < Lanes<V>::kCount; ++c) Lanes<V>::set(v, c, x[c][i]);
 }
 
+// Runs one half-band stage (member of ChannelBlock) of every lane's block
+// over the chunk: load, run(stage), store.
+template <typename V, int N, typename Run>
+void overChunk(ChannelBlock* const* b, PolyphaseHalfband<N> ChannelBlock::*member, Run&& run) {
+  PolyphaseHalfband<N>* h[Lanes<V>::kCount];
+  for (int c = 0; c < Lanes<V>::kCount; ++c) h[c] = &(b[c]->*member);
+  HalfbandLanes<V, N> stage;
+  stage.load(h);
+  run(stage);
+  stage.store(h);
+}
+
 // The cascade over n frames at factor 2, 4 or 8 for the blocks of the lanes;
 // Preamp runs the chain's preamp (see runChain).
 template <typename V, typename Preamp = SkewedPreamp>
@@ -25,32 +37,18 @@ void runCascade(ChannelBlock* const* b, ChunkFrames& f, int n, int factor, doubl
   V low[kChunkFrames], hi2[2 * kChunkFrames], hi4[4 * kChunkFrames], hi8[kMaxFactor * kChunkFrames];
   for (int i = 0; i < n; ++i) setLanes(low[i], f.in, i);
 
-  PolyphaseHalfband12* h12[lanes];
-  PolyphaseHalfband4* h4[lanes];
-  HalfbandLanes<V, 12> stage12;
-  HalfbandLanes<V, 4> stage4;
-
-  for (int c = 0; c < lanes; ++c) h12[c] = &b[c]->up1;
-  stage12.load(h12);
-  stage12.upsample(low, hi2, n);
-  stage12.store(h12);
+  overChunk<V, 12>(b, &ChannelBlock::up1, [&](auto& st) { st.upsample(low, hi2, n); });
   for (int i = 0; i < 2 * n; ++i) hi2[i] = hi2[i] * L::splat(f.inputGain[i >> 1]);
 
   V* chain = hi2;
   int shift = 1;
   if (factor >= 4) {
     for (int i = 0; i < 2 * n; ++i) hi2[i] = L::toFloat(hi2[i]);
-    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->up2;
-    stage4.load(h4);
-    stage4.upsample(hi2, hi4, 2 * n);
-    stage4.store(h4);
+    overChunk<V, 4>(b, &ChannelBlock::up2, [&](auto& st) { st.upsample(hi2, hi4, 2 * n); });
     chain = hi4;
     shift = 2;
     if (factor >= 8) {
-      for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->up3;
-      stage4.load(h4);
-      stage4.upsample(hi4, hi8, 4 * n);
-      stage4.store(h4);
+      overChunk<V, 4>(b, &ChannelBlock::up3, [&](auto& st) { st.upsample(hi4, hi8, 4 * n); });
       chain = hi8;
       shift = 3;
     }
@@ -62,21 +60,12 @@ void runCascade(ChannelBlock* const* b, ChunkFrames& f, int n, int factor, doubl
   k.store(b, s);
 
   if (factor >= 8) {
-    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->down3;
-    stage4.load(h4);
-    stage4.downsample(hi8, hi4, 4 * n);
-    stage4.store(h4);
+    overChunk<V, 4>(b, &ChannelBlock::down3, [&](auto& st) { st.downsample(hi8, hi4, 4 * n); });
   }
   if (factor >= 4) {
-    for (int c = 0; c < lanes; ++c) h4[c] = &b[c]->down2;
-    stage4.load(h4);
-    stage4.downsample(hi4, hi2, 2 * n);
-    stage4.store(h4);
+    overChunk<V, 4>(b, &ChannelBlock::down2, [&](auto& st) { st.downsample(hi4, hi2, 2 * n); });
   }
-  for (int c = 0; c < lanes; ++c) h12[c] = &b[c]->down1;
-  stage12.load(h12);
-  stage12.downsample(hi2, low, n);
-  stage12.store(h12);
+  overChunk<V, 12>(b, &ChannelBlock::down1, [&](auto& st) { st.downsample(hi2, low, n); });
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < lanes; ++c) f.out[c][i] = static_cast<float>(L::get(low[i], c));
   }
