@@ -15,10 +15,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "child_process.h"
+#include "editor_host.h"
 #include "opaque_png.h"
 #include "gorvane/c_label.h"
 #include "host/lib/editor_session.h"
@@ -220,24 +220,11 @@ class GorvaneLabelDrop : public testing::Test {
   }
 
   void startHost() {
-    host = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VSTHOST_PATH, "editor", GORVANE_PLUGIN_PATH, "--window", "--png", png});
-    std::string line;
-    ASSERT_TRUE(host->readLine(line, 10000)) << "the host printed no window";
-    ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-    const std::vector<Window> child = childWindows(display, std::stoul(line.substr(7), nullptr, 16));
-    ASSERT_EQ(child.size(), 1u);
-    editor = child[0];
+    startEditorHost(display, {VSTHOST_PATH, "editor", GORVANE_PLUGIN_PATH, "--window", "--png", png}, host, editor);
   }
   // Stops the host; the picture it saved of the editor's last state.
   Picture stopHost() {
-    host->writeLine("quit");
-    std::string line;
-    std::vector<std::string> automation;
-    while (host->readLine(line, 5000))
-      if (line.rfind("automate", 0) == 0) automation.push_back(line);
-    EXPECT_EQ(host->wait(), 0);
-    EXPECT_TRUE(automation.empty()) << "a drop changes no parameter";
+    EXPECT_TRUE(quitEditorHost(*host).empty()) << "a drop changes no parameter";
     host.reset();
     return readOpaquePng(png);
   }

@@ -10,10 +10,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <thread>
 
 #include "child_process.h"
+#include "editor_host.h"
 #include "opaque_png.h"
 #include "platform/gui/host_support/png_file.h"
 #include "tests/gui/fixtures/fixture_layout.h"
@@ -76,17 +76,7 @@ class EditorWindow : public testing::Test {
   void startHost(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv = {VSTHOST_PATH, "editor", FIXTURE_PLUGIN_PATH, "--window"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    host = std::make_unique<ChildProcess>(argv);
-    std::string line;
-    ASSERT_TRUE(host->readLine(line, 10000)) << "the host printed no window";
-    ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-    top = std::stoul(line.substr(7), nullptr, 16);
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(display, top, &root, &parent, &children, &count));
-    ASSERT_EQ(count, 1u) << "the editor is one child window";
-    editor = children[0];
-    XFree(children);
+    ASSERT_NO_FATAL_FAILURE(startEditorHost(display, argv, host, editor));
     waitUntilStable();
   }
 
@@ -117,24 +107,11 @@ class EditorWindow : public testing::Test {
   }
 
   // Stops the host and collects its automation lines.
-  std::vector<std::pair<int, float>> stopHost() {
-    host->writeLine("quit");
-    std::vector<std::pair<int, float>> calls;
-    std::string line;
-    while (host->readLine(line, 5000)) {
-      std::istringstream in(line);
-      std::string word;
-      int index;
-      float value;
-      if (in >> word >> index >> value && word == "automate") calls.emplace_back(index, value);
-    }
-    EXPECT_EQ(host->wait(), 0);
-    return calls;
-  }
+  std::vector<std::pair<int, float>> stopHost() { return quitEditorHost(*host); }
 
   Display* display = nullptr;
   std::unique_ptr<ChildProcess> host;
-  Window top = 0, editor = 0;
+  Window editor = 0;
 };
 
 TEST_F(EditorWindow, WindowShowsWhatTheOffscreenEditorDraws) {

@@ -7,9 +7,8 @@
 
 #include <X11/Xlib.h>
 
-#include <sstream>
-
 #include "child_process.h"
+#include "editor_host.h"
 #include "opaque_png.h"
 #include "platform/vst2/audio_effect.h"
 #include "tests/gui/fixtures/fixture_editor.h"
@@ -24,8 +23,8 @@ using namespace fixture;
 
 constexpr CPoint kOnDropLabel(kDropRect.left + 30, kDropRect.top + 8);
 constexpr CPoint kOnBackground(5, 5);
-constexpr long kFileReport = kDropReportIndex + CDragContainer::kFile;
-constexpr long kTextReport = kDropReportIndex + CDragContainer::kText;
+constexpr int kFileReport = kDropReportIndex + CDragContainer::kFile;
+constexpr int kTextReport = kDropReportIndex + CDragContainer::kText;
 
 VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   return opcode == audioMasterVersion ? kVstVersion : 0;
@@ -63,36 +62,17 @@ class XdndDrop : public testing::Test {
   }
 
   void startHost() {
-    host = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VSTHOST_PATH, "editor", FIXTURE_PLUGIN_PATH, "--window", "--png", png});
-    std::string line;
-    ASSERT_TRUE(host->readLine(line, 10000)) << "the host printed no window";
-    ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-    Window top = std::stoul(line.substr(7), nullptr, 16);
+    Window top = 0;
+    ASSERT_NO_FATAL_FAILURE(startEditorHost(
+        display, {VSTHOST_PATH, "editor", FIXTURE_PLUGIN_PATH, "--window", "--png", png}, host, editor, &top));
     // Away from the screen's corner, so positions must be translated.
     XMoveWindow(display, top, 37, 23);
     XSync(display, False);
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(display, top, &root, &parent, &children, &count));
-    ASSERT_EQ(count, 1u);
-    editor = children[0];
-    XFree(children);
   }
 
   // Stops the host; the drop label's reports as (index, value).
-  std::vector<std::pair<long, float>> stopHost() {
-    host->writeLine("quit");
-    std::vector<std::pair<long, float>> reports;
-    std::string line;
-    while (host->readLine(line, 5000)) {
-      std::istringstream in(line);
-      std::string word;
-      long index;
-      float value;
-      if (in >> word >> index >> value && word == "automate") reports.emplace_back(index, value);
-    }
-    EXPECT_EQ(host->wait(), 0);
+  std::vector<std::pair<int, float>> stopHost() {
+    std::vector<std::pair<int, float>> reports = quitEditorHost(*host);
     host.reset();
     return reports;
   }
@@ -130,7 +110,7 @@ TEST_F(XdndDrop, DroppedItemsReachTheLabel) {
     std::vector<std::string> types;
     std::map<std::string, std::string> data;
     std::vector<std::string> requested;
-    long report;
+    int report;
     float count;
     std::string shown;
   };
@@ -170,7 +150,7 @@ TEST_F(XdndDrop, DroppedItemsReachTheLabel) {
     EXPECT_EQ(finished->action, "XdndActionCopy");
     EXPECT_EQ(finished->requested, c.requested);
     auto reports = stopHost();
-    std::vector<std::pair<long, float>> want = {{c.report, c.count}};
+    std::vector<std::pair<int, float>> want = {{c.report, c.count}};
     EXPECT_EQ(reports, want);
     int type = c.report - kDropReportIndex;
     EXPECT_TRUE(savedPicture() == expectedAfterDrop(type, c.shown)) << "the label does not show " << c.shown;
