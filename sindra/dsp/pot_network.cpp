@@ -75,7 +75,7 @@ void PotNetwork::setup(double C1, double C2, double C3, double R1, double R2, do
   y1 = y2 = y3 = y4 = 0.0;
 }
 
-double PotNetwork::prepare(double x) {
+void PotNetwork::prepare(double x) {
   // Clamped before the cache test: outside 0..1 a pot part turns negative and
   // D0 can pass through zero.
   x = clampUnit(x);
@@ -87,7 +87,6 @@ double PotNetwork::prepare(double x) {
     // D0 >= R1 + R2 + R3 > 0 for x in 0..1.
     norm = 1.0 / D0;
   }
-  return x;
 }
 
 void PotNetwork::process(double x, double* sample) {

@@ -36,6 +36,6 @@ struct PotNetwork {
   // drives the output non-finite restores the set-up histories and gives 0.
   void process(double x, double* sample);
   // process's redesign alone: x clamped, coefficients made when it differs
-  // exactly from the last design. Returns the clamped position.
-  double prepare(double x);
+  // exactly from the last design.
+  void prepare(double x);
 };
