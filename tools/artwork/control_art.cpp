@@ -90,6 +90,12 @@ Canvas pushButton(int width, int height, const Rgba& face) {
   return b;
 }
 
+void smallScrew(Canvas& c, float cx, float cy, const Rgba& head) {
+  c.fillCircle(cx + 0.6f, cy + 0.8f, 4.5f, Rgba{0, 0, 0, 0.5f});
+  c.shadedCircle(cx, cy, 4.0f, head);
+  c.line(cx - 2.7f, cy - 1.0f, cx + 2.7f, cy + 1.0f, 1.0f, Rgba{0.2f, 0.18f, 0.16f, 1});
+}
+
 Canvas panel(int width, int height, const Rgba& base) {
   Canvas p(width, height);
   p.verticalGradient(0, 0, static_cast<float>(width), static_cast<float>(height), shade(base, 1.3f), shade(base, 0.7f));

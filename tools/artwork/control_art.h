@@ -56,6 +56,10 @@ Canvas pushButton(int width, int height, const Rgba& face);
 void framedPlate(Canvas& c, float top, int width, int height, const Rgba& frame, const Rgba& upper,
                  const Rgba& lower);
 
+// A small screw head (radius 4) at (cx, cy): its shadow, the head in
+// `head`, a slanted slot.
+void smallScrew(Canvas& c, float cx, float cy, const Rgba& head);
+
 // A brushed panel with a frame, for backgrounds.
 Canvas panel(int width, int height, const Rgba& base);
 

@@ -140,19 +140,13 @@ Canvas bypassImage() {
   return c;
 }
 
-void screw(Canvas& c, float cx, float cy) {
-  c.fillCircle(cx + 0.6f, cy + 0.8f, 4.5f, Rgba{0, 0, 0, 0.5f});
-  c.shadedCircle(cx, cy, 4.0f, Rgba{0.6f, 0.58f, 0.52f, 1});
-  c.line(cx - 2.7f, cy - 1.0f, cx + 2.7f, cy + 1.0f, 1.0f, Rgba{0.2f, 0.18f, 0.16f, 1});
-}
-
 Canvas backgroundImage() {
   Canvas c(gl::kWidth, gl::kHeight);
   c.verticalGradient(0, 0, gl::kWidth, gl::kHeight, Rgba{0.13f, 0.13f, 0.135f, 1}, Rgba{0.05f, 0.05f, 0.055f, 1});
   for (int y = 1; y < gl::kHeight; y += 3)
     for (int x = (y * 3) % 4; x < gl::kWidth; x += 4) c.blend(x, y, Rgba{1, 1, 1, 1}, 0.025f);
   for (float x : {12.0f, 648.0f})
-    for (float y : {12.0f, 488.0f}) screw(c, x, y);
+    for (float y : {12.0f, 488.0f}) smallScrew(c, x, y, Rgba{0.6f, 0.58f, 0.52f, 1});
 
   drawStrokeText(c, 34, 26, "GORVANE", StrokeText{30, 3.4f, 0.3f, kGold});
   drawStrokeText(c, 36, 66, "TWO-CHANNEL AMPLIFIER AND CABINETS", StrokeText{6.5f, 1.1f, 0.4f, shade(kGold, 0.8f)});

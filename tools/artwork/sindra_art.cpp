@@ -92,12 +92,6 @@ Canvas segmentImage(int width, int height, int segments) {
   return c;
 }
 
-void screw(Canvas& c, float cx, float cy) {
-  c.fillCircle(cx + 0.6f, cy + 0.8f, 4.5f, Rgba{0, 0, 0, 0.5f});
-  c.shadedCircle(cx, cy, 4.0f, Rgba{0.62f, 0.6f, 0.56f, 1});
-  c.line(cx - 2.7f, cy - 1.0f, cx + 2.7f, cy + 1.0f, 1.0f, Rgba{0.2f, 0.18f, 0.16f, 1});
-}
-
 const ol::Switch& switchOf(int tag) {
   for (const ol::Switch& s : ol::kSwitches)
     if (s.tag == tag) return s;
@@ -111,7 +105,7 @@ Canvas backgroundImage() {
   for (int y = 1; y < ol::kHeight; y += 3)
     for (int x = (y * 7) % 5; x < ol::kWidth; x += 5) c.blend(x, y, Rgba{0, 0, 0, 1}, 0.12f);
   for (float x : {12.0f, 695.0f})
-    for (float y : {12.0f, 309.0f}) screw(c, x, y);
+    for (float y : {12.0f, 309.0f}) smallScrew(c, x, y, Rgba{0.62f, 0.6f, 0.56f, 1});
 
   // Name plate.
   c.roundedRect(36, 34, 300, 118, 8, Rgba{0.05f, 0.04f, 0.04f, 0.9f});
