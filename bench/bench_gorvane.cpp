@@ -110,7 +110,7 @@ double timeAmp(int factor, bool lead, const Audio& in, bool avx = ampAvxAvailabl
 
 // The cabinet stage alone, as the effect runs it: per frame the delay
 // steps of four slots, per block of 200 one transform per side into its
-// spectrum line and four slots' partitioned block steps.
+// frequency delay line and four slots' partitioned block steps.
 double timeCabinets(const Audio& in) {
   constexpr int n = 2048, k = 200;
   CabSlot slots[4];

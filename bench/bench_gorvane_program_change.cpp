@@ -1,6 +1,6 @@
 // Cost of a Gorvane program change in a 96 kHz host (N = 4096), through
 // setChunk as a host restores a preset: a record stored at 96 kHz (both
-// spectra copied) beside one stored at 44.1 kHz (both 1024-sample impulses
+// transformed impulses copied) beside one stored at 44.1 kHz (both 1024-sample impulses
 // resampled to 2048 samples, transformed and normalised on the calling
 // thread). The resampler alone is measured keeping 2048 of its 2227
 // outputs and computing all of them, to show that it computes no more than
@@ -41,7 +41,8 @@ std::vector<double> impulse(unsigned seed) {
 }
 
 // The effect's own program 0 with both cabinets holding an impulse stored
-// at rate; its spectra are whatever a change at that rate leaves.
+// at rate; its transformed impulses are whatever a change at that rate
+// leaves.
 GorvaneProgram recordAt(Gorvane& g, float rate) {
   GorvaneProgram r = g.program(0);
   r.impulseRate = rate;
@@ -60,7 +61,8 @@ void runProgramChange(benchmark::State& state, bool otherRate) {
   g->setSampleRate(kHostRate);
   GorvaneProgram stored = recordAt(*g, kStoredRate);
   if (!otherRate) {
-    // Applied once, the record is at the host rate with its spectra.
+    // Applied once, the record is at the host rate with its transformed
+    // impulses.
     g->setChunk(&stored, static_cast<VstInt32>(sizeof stored), true);
     stored = g->program(0);
   }

@@ -329,7 +329,7 @@ void peerArgs(benchmark::internal::Benchmark* bm) {
 struct BlockStepBench {
   BlockStepBench(int b, int slots) : b(b), slots(slots) {
     for (auto& c : block) c.assign(kN, 0.0);
-    for (auto& c : spectrum) c.assign(kN, 0.0);
+    for (auto& c : transformed) c.assign(kN, 0.0);
     for (int c = 0; c < 2; ++c) line[c].allocate(kN);
     for (int k = 0; k < slots; ++k) {
       slot[k].allocate(kN, 220);
@@ -349,8 +349,8 @@ struct BlockStepBench {
   int channels() const { return slots > 1 ? 2 : 1; }
   void nPoint() {
     for (int c = 0; c < channels(); ++c) {
-      fft.forward(block[c].data(), spectrum[c].data());
-      for (int k = c; k < slots; k += 2) slot[k].processBlock(spectrum[c].data(), b, kN, kRate, fft);
+      fft.forward(block[c].data(), transformed[c].data());
+      for (int k = c; k < slots; k += 2) slot[k].processBlock(transformed[c].data(), b, kN, kRate, fft);
     }
   }
   void partitioned() {
@@ -361,7 +361,7 @@ struct BlockStepBench {
   }
   int b, slots;
   RealFft2048 fft, prepare;
-  std::vector<double> block[2], spectrum[2];
+  std::vector<double> block[2], transformed[2];
   FrequencyDelayLine line[2];
   CabSlot slot[6];
 };

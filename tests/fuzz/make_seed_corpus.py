@@ -86,7 +86,7 @@ def wav_files():
                                      chunk(b"data", pcm(h, 16))),
         "no_data.wav": riff(fmt(1, 1, 44100, 16), chunk(b"LIST", b"INFO")),
         "zero_channels.wav": riff(fmt(1, 0, 44100, 16), chunk(b"data", pcm(h, 16))),
-        # One NaN in a float file: it must not reach a slot's spectrum.
+        # One NaN in a float file: it must not reach a slot's transformed impulse.
         "float32_one_nan.wav": riff(fmt(3, 1, 44100, 32), chunk(b"data", floats(nan_one))),
         "float32_one_inf.wav": riff(fmt(3, 1, 44100, 32), chunk(b"data", floats(inf_one))),
         # A data chunk that claims almost 2 GiB in a file of a few hundred
@@ -152,8 +152,9 @@ def tumbra_inputs(wavs):
 
 
 # Gorvane's record: names 25/89, paths 153/1177, impulse rate 2204,
-# lengths 2208, impulses 2216/34984, spectra 67752/100520, cabinet floats
-# from 133288, amp floats from 133400, channel memories 133456/133520.
+# lengths 2208, impulses 2216/34984, transformed impulses 67752/100520,
+# cabinet floats from 133288, amp floats from 133400, channel memories
+# 133456/133520.
 def gorvane_inputs():
     nan = float("nan")
     return {

@@ -1,7 +1,7 @@
 // A file's bytes through the WAV reader and the impulse preparation, with
 // the constants of both plug-ins that load files. Besides the sanitizers'
 // findings, it stops on what a cabinet must never receive: a sample the
-// reader hands on that is not finite, or a prepared spectrum that is not
+// reader hands on that is not finite, or a prepared transform that is not
 // finite or whose strongest bin exceeds 1.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -52,17 +52,17 @@ struct Loader {
   ImpulseWorkspace ws;
 };
 
-void checkSpectrum(const Loader& loader) {
+void checkTransform(const Loader& loader) {
   const int h = loader.size / 2;
   double peak = std::fabs(loader.normalized[0]);
   for (int k = 1; k <= h; ++k) {
     const double im = k < h ? loader.normalized[static_cast<std::size_t>(h + k)] : 0.0;
     const double re = loader.normalized[static_cast<std::size_t>(k)];
-    if (!std::isfinite(re) || !std::isfinite(im)) finding("non-finite prepared spectrum", re + im);
+    if (!std::isfinite(re) || !std::isfinite(im)) finding("non-finite prepared transform", re + im);
     peak = std::max(peak, std::sqrt(re * re + im * im));
   }
   // The division by (peak + guard) leaves the strongest bin at 1 up to rounding.
-  if (peak > 1.0 + 1e-9) finding("prepared spectrum above 1", peak);
+  if (peak > 1.0 + 1e-9) finding("prepared transform above 1", peak);
 }
 
 }  // namespace
@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Tumbra and as Gorvane prepare (Gorvane looks for the start only within
   // the first half transform of frames).
   prepareImpulse(small.ws, file.path.c_str(), 44100.0f, 2048, kTumbraTrimThreshold, 1024, kTumbraNormalizeGuard);
-  checkSpectrum(small);
+  checkTransform(small);
   prepareImpulse(large.ws, file.path.c_str(), 96000.0f, 4096, kGorvaneTrimThreshold, 2048, kGorvaneNormalizeGuard,
                  2048);
-  checkSpectrum(large);
+  checkTransform(large);
   return 0;
 }

@@ -33,7 +33,7 @@ constexpr std::size_t kGorvaneLengths = 2208;
 constexpr std::size_t kGorvaneImpulses = 2216;
 constexpr std::size_t kGorvaneImpulseField = 4096 * sizeof(double);
 // A rate no host uses, so every program change resamples the impulse and
-// prepares its spectrum itself.
+// prepares its transformed impulse itself.
 constexpr float kGorvaneImpulseRate = 11025.0f;
 constexpr std::int32_t kGorvaneImpulseLength = 200;
 
