@@ -340,13 +340,40 @@ void CabSlot::delaySteps(int blockPos, int count, double* delayed) noexcept {
     for (int j = 0; j < count; ++j) delayed[j] = delayStep(blockPos + j);
     return;
   }
+  // The steps as copies: each step only moves a sample, so a stretch of
+  // steps over consecutive cells is two copies.
+  auto copy = [](const double* from, int n, double* to) {
+    std::memcpy(to, from, sizeof(double) * static_cast<std::size_t>(n));
+  };
   const int length = delayLength.load(kRelaxed);
+  const double* const in = out + blockPos;
   int index = delayIndex;
-  for (int j = 0; j < count; ++j) {
-    delayed[j] = line[index];
-    line[index] = out[blockPos + j];
-    ++index;
+  int j = 0;
+  if (index > 0) {
+    // Up to the end of the delay (one step past a shortened one), then
+    // the index starts again at 0.
+    const int run = index < length ? std::min(count, length - index) : 1;
+    copy(line + index, run, delayed);
+    copy(in, run, line + index);
+    j = run;
+    index += run;
     if (index >= length) index = 0;
+  }
+  if (j < count) {
+    // From index 0 the steps cycle through the first `cycle` cells: step
+    // t reads cell t while t < cycle, else what step t - cycle wrote, and
+    // the line keeps the last `cycle` samples written.
+    const int cycle = std::max(length, 1);
+    const int steps = count - j;
+    const int fromLine = std::min(steps, cycle);
+    copy(line, fromLine, delayed + j);
+    copy(in + j, steps - fromLine, delayed + j + fromLine);
+    const int firstKept = steps - fromLine;  // step of the oldest sample kept
+    const int cell = firstKept % cycle;
+    const int tillEnd = std::min(fromLine, cycle - cell);
+    copy(in + j + firstKept, tillEnd, line + cell);
+    copy(in + j + firstKept + tillEnd, fromLine - tillEnd, line);
+    index = steps % cycle;
   }
   delayIndex = index;
 }

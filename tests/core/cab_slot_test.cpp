@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -240,6 +242,44 @@ TEST(CabSlot, DelayIndexWrapsAtTheSetLength) {
   for (int i = 0; i < 3; ++i) {
     slot.delayStep(0);
     EXPECT_EQ(slot.delayIndex, 0);
+  }
+}
+
+// delaySteps against delayStep called count times: the same samples, line
+// and index bit for bit, for delays shorter and longer than one run, from
+// any index (one past a shortened delay too), over consecutive runs.
+TEST(CabSlot, DelayStepsEqualsSingleStepsBitForBit) {
+  struct Case {
+    int length, startIndex;
+  };
+  const Case cases[] = {{0, 0}, {0, 3},  {1, 0},   {1, 7},   {2, 1},  {5, 4},  {22, 0},   {22, 21},
+                        {63, 10}, {64, 0}, {65, 64}, {130, 7}, {kMaxDelay, 0}, {kMaxDelay, 219}, {5, 150}};
+  const int counts[] = {1, 2, 7, 64, 63, 64, 3, 64, 64, 64, 1, 64};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("length " + std::to_string(c.length) + " from index " + std::to_string(c.startIndex));
+    CabSlot steps, single;
+    ASSERT_TRUE(steps.allocate(2048, kMaxDelay));
+    ASSERT_TRUE(single.allocate(2048, kMaxDelay));
+    const std::vector<double> line = randomSignal(kMaxDelay, 11), out = randomSignal(2048, 12);
+    for (CabSlot* s : {&steps, &single}) {
+      std::copy(line.begin(), line.end(), s->delayLine.get());
+      std::copy(out.begin(), out.end(), s->buffers.output.get());
+      s->buffers.output[5] = -0.0;
+      s->buffers.output[6] = std::numeric_limits<double>::quiet_NaN();
+      s->delayLength = c.length;
+      s->delayIndex = c.startIndex;
+    }
+    int blockPos = 0;
+    for (int count : counts) {
+      double delayed[64], expected[64];
+      steps.delaySteps(blockPos, count, delayed);
+      for (int j = 0; j < count; ++j) expected[j] = single.delayStep(blockPos + j);
+      ASSERT_EQ(std::memcmp(delayed, expected, sizeof(double) * static_cast<std::size_t>(count)), 0)
+          << "count " << count << " at " << blockPos;
+      ASSERT_EQ(std::memcmp(steps.delayLine.get(), single.delayLine.get(), sizeof(double) * kMaxDelay), 0);
+      ASSERT_EQ(steps.delayIndex, single.delayIndex);
+      blockPos = (blockPos + count) % (2048 - 64);
+    }
   }
 }
 
