@@ -43,6 +43,18 @@ double convolveAt(const Signal& h, const Signal& x, long n, long from = 0) {
   return y;
 }
 
+// What a slot writes into its delay line at frame `written` when the owner
+// restarts it at frame `change` (a block boundary): the convolution with
+// the old impulse at the old block length before, the cleared output for
+// one block of the new length, then the new impulse's convolution of the
+// input from the boundary on.
+double aroundRestart(long written, long change, const Signal& before, int blockBefore, const Signal& after,
+                     int blockAfter, const Signal& x) {
+  if (written < change) return convolveAt(before, x, written - blockBefore);
+  if (written < change + blockAfter) return 0.0;
+  return convolveAt(after, x, written - blockAfter, change);
+}
+
 // The owner's side, in Tumbra's order: per frame every slot's delay step,
 // then the frame's samples into the channel blocks; at a block's last
 // frame one push per channel that an enabled slot reads, then the block
@@ -224,13 +236,7 @@ TEST_P(PartitionedCabSlot, ProgramChangeMidStreamTakesTheNewImpulseFromTheBounda
     const double in = t < static_cast<long>(x.size()) ? x[static_cast<std::size_t>(t)] : 0.0;
     const double out = stage.frame(in, 0.0)[0];
     const long written = t - 1;  // the line delays by one frame
-    double expected = 0.0;
-    if (written < change) {
-      expected = convolveAt(h1, x, written - b);
-    } else if (written >= change + b) {
-      expected = convolveAt(h2, x, written - b, change);
-    }
-    ASSERT_NEAR(out, expected, kTolerance) << "t " << t;
+    ASSERT_NEAR(out, aroundRestart(written, change, h1, b, h2, b, x), kTolerance) << "t " << t;
   }
 }
 
@@ -255,13 +261,7 @@ TEST(PartitionedCabSlotLatency, BlockLengthChangeMidStreamConvolvesAtTheNewLaten
       const double in = t < static_cast<long>(x.size()) ? x[static_cast<std::size_t>(t)] : 0.0;
       const double out = stage.frame(in, 0.0)[0];
       const long written = t - 1;
-      double expected = 0.0;
-      if (written < change) {
-        expected = convolveAt(h, x, written - from);
-      } else if (written >= change + b) {
-        expected = convolveAt(h, x, written - b, change);
-      }
-      ASSERT_NEAR(out, expected, kTolerance) << "t " << t;
+      ASSERT_NEAR(out, aroundRestart(written, change, h, from, h, b, x), kTolerance) << "t " << t;
     }
   }
 }
