@@ -10,7 +10,8 @@
 // audio thread's own state.
 //
 // Threading: design() on a host thread into a record nobody else reads;
-// amplify() on the audio thread, no allocation, no locks.
+// the chunked forms on the audio thread, no allocation, no locks (amplify,
+// the per-sample form, is what they are checked against).
 #pragma once
 
 #include <cmath>
