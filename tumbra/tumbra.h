@@ -176,6 +176,9 @@ class Tumbra : public ProgramBankEffect<TumbraProgram> {
   // The block and frame loop; caller holds stateMutex.
   void processFrames(float** inputs, float** outputs, VstInt32 sampleFrames);
   void runBlockStep();
+  // stateMutex held: block length b, the input blocks and every slot's
+  // output cleared, collection from the block's start (a reload's reset).
+  void restartBlocksLocked(int b);
   // Audio thread, stateMutex held: installs an adopted request once.
   void installReload(const TumbraReload& r);
   // programMutex held: the prepared spectrum of path at the current rate and

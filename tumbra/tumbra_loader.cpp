@@ -141,19 +141,24 @@ void Tumbra::publishReload() {
   requestedReload_.store(generation, std::memory_order_release);
 }
 
+void Tumbra::restartBlocksLocked(int b) {
+  blockLength = b;
+  const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(fftSize);
+  std::memset(buf.inputBlock[0].get(), 0, bytes);
+  std::memset(buf.inputBlock[1].get(), 0, bytes);
+  for (CabSlot& s : slots) s.clear();
+  blockPos = 0;
+}
+
 void Tumbra::installReload(const TumbraReload& r) {
   // Requests up to the last one installed, or met by a reload on the host,
   // are done. One built for the other transform length predates the
   // latest N change, whose own request follows it.
   const auto ahead = static_cast<std::int32_t>(r.generation - installedReload_.load(std::memory_order_relaxed));
   if (ahead <= 0 || r.fftSize != fftSize) return;
-  blockLength = r.blockLength;
+  restartBlocksLocked(r.blockLength);
   latencySamples = static_cast<float>(blockLength);
   const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(fftSize);
-  std::memset(buf.inputBlock[0].get(), 0, bytes);
-  std::memset(buf.inputBlock[1].get(), 0, bytes);
-  for (CabSlot& s : slots) s.clear();
-  blockPos = 0;
   for (int k = 0; k < kTumbraSlots; ++k) {
     if (r.hasFile[k]) std::memcpy(slots[k].impulseSpectrum(), r.spectrum[k].get(), bytes);
   }
@@ -178,11 +183,7 @@ void Tumbra::reloadImpulses() {
   impulseCap = fftSize / 2;
   if (programChangeDepth == 0) {
     std::lock_guard<std::recursive_mutex> state(stateMutex);
-    blockLength = b;
-    std::memset(buf.inputBlock[0].get(), 0, sizeof(double) * static_cast<std::size_t>(fftSize));
-    std::memset(buf.inputBlock[1].get(), 0, sizeof(double) * static_cast<std::size_t>(fftSize));
-    for (CabSlot& s : slots) s.clear();
-    blockPos = 0;
+    restartBlocksLocked(b);
     installedReload_.store(reloadGeneration, std::memory_order_release);
     requestedReload_.store(reloadGeneration, std::memory_order_release);
     reloadPublishDeferred = false;
