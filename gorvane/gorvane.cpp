@@ -287,6 +287,9 @@ void Gorvane::clearAllCabinets() {
     for (CabSlot& slot : cab) {
       zeroSlotBuffers(slot.buffers);
       zero(slot.delayLine.get(), std::max(slot.maxDelay, 1));
+      // The block step keeps the impulse cut into partitions: have it cut
+      // the zeroed one, or the old cabinet plays on until the refresh.
+      slot.impulseChanged();
     }
   }
 }

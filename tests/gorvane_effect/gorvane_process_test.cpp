@@ -236,6 +236,22 @@ TEST(GorvaneOutputMix, SilentWithoutCabinetsBypassOrVolume) {
   }
 }
 
+TEST(GorvaneOutputMix, AClearSilencesTheCabinetsUntilTheirRefresh) {
+  // A program change clears every cabinet, then refreshes them: a call that
+  // adopts the clear alone must play nothing, not the impulse before it.
+  const auto loud = gorvane_test::sine(3000, 200, 0.5, 44100);
+  auto g = makeEffect(44100, false, {});
+  const Stereo before = gorvane_test::run(*g, loud, loud, 256);
+  ASSERT_NE(before.left.back(), 0.0f);
+  g->requestClearAll();
+  const Stereo out = gorvane_test::run(*g, loud, loud, 256);
+  for (std::size_t i = 0; i < out.left.size(); ++i) ASSERT_TRUE(out.left[i] == 0.0f && out.right[i] == 0.0f) << i;
+  // The refresh takes the prepared impulse, which the clear left alone.
+  g->setParameter(gp::kCabRefresh1, 1.0f);
+  const Stereo after = gorvane_test::run(*g, loud, loud, 256);
+  EXPECT_NE(after.left.back(), 0.0f);
+}
+
 // Packed spectrum of h at length n, by direct DFT.
 std::vector<double> packedSpectrum(const std::vector<double>& h, int n) {
   std::vector<double> s(static_cast<std::size_t>(n), 0.0);

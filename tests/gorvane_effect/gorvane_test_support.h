@@ -35,6 +35,8 @@ class GorvaneProbe : public Gorvane {
     processReplacing(in, out, 1);
   }
   const GorvaneDesign& activeDesign() const { return exchange.active(); }
+  // What a program change publishes before its cabinet refreshes.
+  using Gorvane::requestClearAll;
   GorvaneProgram& currentRecord() { return programs[curProgram]; }
   const double* inputBlockOf(int side) const { return audio.inputBlock[side].get(); }
   int blockPosValue() const { return audio.blockPos; }
