@@ -43,6 +43,8 @@ class ProgramBankEffect : public AudioEffectX {
   // snapshot buffer is made by the first call. Returns 0 (and no image)
   // only when that buffer cannot be had.
   VstInt32 getChunk(void** data, bool isPreset) override {
+    // Taken first, so that two threads asking at once make one buffer.
+    std::lock_guard<std::recursive_mutex> records(programMutex);
     if (!chunkImage_) {
       chunkImage_.reset(new (std::nothrow) Program[kNumPrograms]);
       if (!chunkImage_) {
@@ -50,7 +52,6 @@ class ProgramBankEffect : public AudioEffectX {
         return 0;
       }
     }
-    std::lock_guard<std::recursive_mutex> records(programMutex);
     *data = chunkImage_.get();
     if (isPreset) {
       std::memcpy(chunkImage_.get(), &programs[curProgram], kRecordSize);

@@ -81,6 +81,30 @@ TEST(ProgramBankThreaded, ChunkCopiesHoldWholeRecordsWhileParametersChange) {
   }
 }
 
+// Two host threads asking a fresh instance for its chunk at once get one
+// image buffer, made once (ThreadSanitizer reports the first call's
+// allocation racing otherwise).
+TEST(ProgramBankThreaded, FirstChunkCallsOnTwoThreadsShareOneImage) {
+  for (int round = 0; round < 50; ++round) {
+    WideEffect effect;
+    effect.setParameter(0, 5.0f);
+    void* data[2] = {nullptr, nullptr};
+    std::atomic<int> ready{0};
+    auto ask = [&](int i) {
+      ready.fetch_add(1);
+      while (ready.load() < 2) {
+      }
+      effect.getChunk(&data[i], i == 0);
+    };
+    std::thread a(ask, 0), b(ask, 1);
+    a.join();
+    b.join();
+    ASSERT_NE(data[0], nullptr);
+    EXPECT_EQ(data[0], data[1]);
+    EXPECT_EQ(static_cast<WideRecord*>(data[0])->values[0], 5.0f);
+  }
+}
+
 // The image stays where it is until the next getChunk; the host may keep
 // the pointer of an earlier call and compare.
 TEST(ProgramBankChunk, SnapshotIsOnePerInstanceAndKeptUntilTheNextCall) {
