@@ -6,31 +6,16 @@
 // Internal: include only from those two files.
 #pragma once
 
-#include <cstring>
+#include "core/double_vectors.h"
 
 namespace {
-
-template <typename V>
-constexpr int kSumLanes = sizeof(V) / sizeof(double);
-
-template <typename V>
-inline V loadLanes(const double* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename V>
-inline void storeLanes(double* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 // out = sum over k < count of x[k] · h[k] (packed spectra of size doubles,
 // the partitions h[k] at h + k·size). Per bin the partitions are summed in
 // ascending k with the sum kept in registers.
 template <typename V>
 void partitionSum(const double* const* x, const double* h, int count, int size, double* out) {
-  constexpr int W = kSumLanes<V>;
+  constexpr int W = kLanes<V>;
   const int m = size / 2;
   double dc = 0.0, nyquist = 0.0;
   for (int k = 0; k < count; ++k) {
@@ -46,13 +31,13 @@ void partitionSum(const double* const* x, const double* h, int count, int size, 
     for (int k = 0; k < count; ++k) {
       const double* xk = x[k];
       const double* hk = h + static_cast<long>(k) * size;
-      const V xr = loadLanes<V>(xk + b), xi = loadLanes<V>(xk + m + b);
-      const V hr = loadLanes<V>(hk + b), hi = loadLanes<V>(hk + m + b);
+      const V xr = load<V>(xk + b), xi = load<V>(xk + m + b);
+      const V hr = load<V>(hk + b), hi = load<V>(hk + m + b);
       re += xr * hr - xi * hi;
       im += xi * hr + xr * hi;
     }
-    storeLanes(out + b, re);
-    storeLanes(out + m + b, im);
+    store(out + b, re);
+    store(out + m + b, im);
   }
   for (; b < m; ++b) {
     double re = 0.0, im = 0.0;

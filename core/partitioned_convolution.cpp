@@ -1,5 +1,6 @@
 #include "core/partitioned_convolution.h"
 
+#include "core/cpu_has_avx.h"
 #include "core/partition_sum_kernel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,17 +16,7 @@ namespace {
 using SumFunction = void (*)(const double* const*, const double*, int, int, double*);
 
 void twoWide(const double* const* x, const double* h, int count, int size, double* out) {
-  using Pair = double __attribute__((vector_size(16)));
   partitionSum<Pair>(x, h, count, size, out);
-}
-
-bool cpuHasAvx() {
-#if defined(PARTITION_SUM_HAS_AVX)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
-#else
-  return false;
-#endif
 }
 
 SumFunction chooseSum() {

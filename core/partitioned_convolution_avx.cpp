@@ -14,7 +14,6 @@
 namespace partition_detail {
 
 void sumPartitionProductsFourWide(const double* const* x, const double* h, int count, int size, double* out) {
-  using Quad = double __attribute__((vector_size(32)));
   partitionSum<Quad>(x, h, count, size, out);
 }
 

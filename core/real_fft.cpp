@@ -3,16 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/cpu_has_avx.h"
 #include "core/real_fft_passes.h"
 
 template <int Log2N>
 bool FixedRealFft<Log2N>::fourWideAvailable() {
 #if defined(REAL_FFT_HAS_AVX)
-  // Also reached from static constructors, before the library would have
-  // filled in the CPU model itself. The check covers the operating
-  // system's saving of the AVX registers as well.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+  return cpuHasAvx();
 #else
   return false;
 #endif

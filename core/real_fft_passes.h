@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/double_vectors.h"
+
 namespace real_fft_detail {
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -33,25 +35,6 @@ namespace {
 
 constexpr double kSqrtHalf = 0.7071067811865476;
 
-// Two or four doubles as one value. GCC and Clang lower these to SSE2, AVX
-// (or NEON) registers where available and to plain scalar code elsewhere,
-// so the passes need no per-platform intrinsics.
-using Pair = double __attribute__((vector_size(16)));
-using Quad = double __attribute__((vector_size(32)));
-
-template <typename V>
-constexpr int kLanes = sizeof(V) / sizeof(double);
-
-template <typename V>
-inline V load(const double* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V>
-inline void store(double* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
 template <typename V>
 inline V reversed(V v) {
   if constexpr (kLanes<V> == 2) {

@@ -18,6 +18,7 @@
 #include "amp/polyphase_halfband.h"
 #include "amp/triode_stage.h"
 #include "core/biquad.h"
+#include "core/cpu_has_avx.h"
 #include "sindra/dsp/pot_network.h"
 #include "sindra/dsp/preamp_sections.h"
 #include "sindra/dsp/presence_tone_stack.h"
@@ -47,10 +48,7 @@ void runStereoCascadeAvx(ChannelBlock* const* blocks, ChunkFrames& f, int n, int
 namespace oskel_chain {
 
 bool avxCascadeAvailable() {
-  // Also reached from static constructors, before the library would have
-  // filled in the CPU model itself.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+  return cpuHasAvx();
 }
 
 }  // namespace oskel_chain

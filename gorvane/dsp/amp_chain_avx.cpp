@@ -16,6 +16,7 @@
 #include "amp/polyphase_halfband.h"
 #include "amp/triode_stage.h"
 #include "core/biquad.h"
+#include "core/cpu_has_avx.h"
 #include "gorvane/dsp/shaper_table.h"
 #include "gorvane/dsp/table_shaper.h"
 #include "gorvane/dsp/tone_stack.h"
@@ -41,10 +42,7 @@ void runCascadeStereoAvx(AmpChannel* const* ch, AmpFilters* const* f, const AmpS
 #include "core/avx_region_end.h"
 
 bool ampAvxAvailable() {
-  // Also reached from static constructors, before the library would have
-  // filled in the CPU model itself.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+  return cpuHasAvx();
 }
 
 #else
