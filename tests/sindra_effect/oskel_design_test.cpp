@@ -180,7 +180,9 @@ TEST(OskelDesignAt88k, KnownMagnitudes) {
   EXPECT_NEAR(f.inductorSection.a1, -1.5e11, 0.05e11);
   EXPECT_NEAR(f.inductorSection.b0, 9.6e10, 0.05e10);
   EXPECT_NEAR(f.inductorSection.b1, -8.0e10, 0.05e10);
-  EXPECT_NEAR(std::tan(60 * kTwoPi / 88200 / 2), 0.0021, 0.0001);
+  // The output high-pass pre-warps its 60 Hz to K = tan(pi 60 / 88200),
+  // read back from its a1 = 2 (K^2 - 1).
+  EXPECT_NEAR(std::sqrt(f.outputHighPass.a1 / 2 + 1), 0.0021, 0.0001);
   EXPECT_NEAR(f.peakRedRaw.K, 0.02, 0.001);
   // The stages rest at their operating points; V3 below the limiter's knee.
   EXPECT_NEAR(fx.points().v3, 281, 5);
