@@ -92,4 +92,18 @@ struct HalfbandLanes {
   }
 };
 
+// Runs one half-band stage, a member of every lane's channel record, over
+// a chunk: gather the lanes' records, load, run(stage), store. Halfband is
+// the lane form to run it in (a four-wide build may pass its own).
+template <typename V, int N, template <typename, int> class Halfband = HalfbandLanes, typename Channel,
+          typename Run>
+void overChunk(Channel* const* ch, PolyphaseHalfband<N> Channel::*member, Run&& run) {
+  PolyphaseHalfband<N>* h[Lanes<V>::kCount];
+  for (int c = 0; c < Lanes<V>::kCount; ++c) h[c] = &(ch[c]->*member);
+  Halfband<V, N> stage;
+  stage.load(h);
+  run(stage);
+  stage.store(h);
+}
+
 }  // namespace

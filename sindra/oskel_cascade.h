@@ -15,18 +15,6 @@ void setLanes(V& v, const float (&x)[2][kChunkFrames], int i) {
   for (int c = 0; c < Lanes<V>::kCount; ++c) Lanes<V>::set(v, c, x[c][i]);
 }
 
-// Runs one half-band stage (member of ChannelBlock) of every lane's block
-// over the chunk: load, run(stage), store.
-template <typename V, int N, typename Run>
-void overChunk(ChannelBlock* const* b, PolyphaseHalfband<N> ChannelBlock::*member, Run&& run) {
-  PolyphaseHalfband<N>* h[Lanes<V>::kCount];
-  for (int c = 0; c < Lanes<V>::kCount; ++c) h[c] = &(b[c]->*member);
-  HalfbandLanes<V, N> stage;
-  stage.load(h);
-  run(stage);
-  stage.store(h);
-}
-
 // The cascade over n frames at factor 2, 4 or 8 for the blocks of the lanes;
 // Preamp runs the chain's preamp (see runChain).
 template <typename V, typename Preamp = SkewedPreamp>

@@ -13,19 +13,6 @@
 
 namespace {
 
-// Runs one half-band stage (member of AmpChannel) of every lane's channel
-// over a chunk: load, the whole chunk, store.
-template <typename V, int N, template <typename, int> class Halfband, typename Run>
-void overChunk(AmpChannel* const* ch, PolyphaseHalfband<N> AmpChannel::*member, Run&& run) {
-  constexpr int lanes = Lanes<V>::kCount;
-  PolyphaseHalfband<N>* h[lanes];
-  for (int c = 0; c < lanes; ++c) h[c] = &(ch[c]->*member);
-  Halfband<V, N> stage;
-  stage.load(h);
-  run(stage);
-  stage.store(h);
-}
-
 // low holds the chunk's n host-rate samples (float values) on entry and the
 // last down-sampler's outputs on return.
 template <typename V, template <typename, int> class Halfband = HalfbandLanes,
