@@ -94,6 +94,12 @@ class EditorWindow : public OpenEditor {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  // Idles until done() holds or ms have passed: on a loaded machine the X
+  // server may take longer than a fixed pause to deliver what was sent.
+  template <typename Done>
+  void idleUntil(Done done, int ms) {
+    for (int i = 0; i < ms / 10 && !done(); ++i) idleFor(10);
+  }
   Window editorWindow() {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
@@ -132,11 +138,13 @@ TEST_F(EditorWindow, ShowsTheProgramAndAClickOnNextLoadsTheNextFile) {
   t->setSlotFile(4, files.folder(), "one.wav");
   ASSERT_TRUE(editor->open(window->parentHandle()));
   idleFor(200);
+  idleUntil([&] { return editor->cabMenu[3]->getNbEntries() == 2; }, 3000);
   EXPECT_EQ(editor->cabMenu[3]->getNbEntries(), 2);
   EXPECT_EQ(editor->cabMenu[3]->getEntry(editor->cabMenu[3]->getCurrent()), "one.wav");
   const std::vector<double> before = t->spectrumOf(4);
   // Slot 4's Next button: X 500 + 272, Y 247 + 19, 17 pixels square.
   click(500 + 272 + 8, 247 + 19 + 8);
+  idleUntil([&] { return t->fileOf(4) == "Two.wav" && editor->cabMenu[3]->getCurrent() == 1; }, 3000);
   EXPECT_EQ(t->fileOf(4), "Two.wav");
   EXPECT_EQ(editor->cabMenu[3]->getCurrent(), 1);
   EXPECT_NE(t->spectrumOf(4), before);
