@@ -21,7 +21,7 @@ FixedRealFft<Log2N>::FixedRealFft()
 
 template <int Log2N>
 FixedRealFft<Log2N>::FixedRealFft(RealFftWidth width)
-    : work_(kSize),
+    : work_(kWorkDoubles<kSize>),
       bitReverse_(kSize / 4),
       cosine_(kSize / 4),
       width_(RealFftWidth::kTwo),

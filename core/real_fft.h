@@ -65,7 +65,7 @@ class FixedRealFft {
  private:
   // Declared in this order so that destruction releases the cosine table,
   // then the bit-reverse table, then the work buffer.
-  FftArray<double> work_;        // N doubles, scratch of one transform
+  FftArray<double> work_;        // N doubles and padding, scratch of one transform
   FftArray<int> bitReverse_;     // N/4 entries: i reversed over log2 N - 2 bits
   FftArray<double> cosine_;      // N/4 entries: cos(i * 2 pi / N)
   // The width's transforms, chosen once by the constructor.

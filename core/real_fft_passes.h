@@ -111,6 +111,23 @@ struct TwoTwiddles {
 // over two bits, times N/64), so each vector lane carries one block and the
 // passes run without shuffles until the results are stored.
 
+// Where row r of the four-wide row layout (below) starts in the work buffer.
+// From 4096 points a two-level merge inside the quarters reads sixteen rows
+// 4 KB apart, which all fall in one set of the first-level cache and evict
+// each other; one cache line of padding after every 4 KB of rows spreads
+// them over sets. Shorter transforms never touch more rows 4 KB apart than
+// a set holds, and run unpadded (the padding's address arithmetic costs
+// them time).
+constexpr int kRowRunLog2 = 7;  // 128 rows of four doubles: 4 KB
+template <int N>
+constexpr int kRowPad = N >= 4096 ? 8 : 0;  // doubles: one 64-byte line
+template <int N>
+constexpr int kWorkDoubles = N + (N / 4 >> kRowRunLog2) * kRowPad<N>;
+template <int N, typename V>
+inline __attribute__((always_inline)) int rowOffset(int r) {
+  return kLanes<V> * r + kRowPad<N> * (r >> kRowRunLog2);
+}
+
 // Where lane l's block stores its 16 values, relative to lane 0's.
 template <int N>
 constexpr int kLaneOffset[4] = {0, N / 2, N / 4, 3 * N / 4};
@@ -303,21 +320,32 @@ void forwardSixtyFour(const double* __restrict x, const int* __restrict bitRever
     const V* b = x4 + M;
     const V* cc = x4 + 2 * M;
     const V* d = x4 + 3 * M;
+    // Rows are stored straight into the work buffer; staging the 64
+    // vectors in z (more than the registers hold) cost a store and a load
+    // each. The packed layout stages them for its transposes.
     V z[L];
+    double* rows = w + rowOffset<N, V>(L * q);
+    auto put = [&](int i, V v) {
+      if constexpr (Rows) {
+        store(rows + W * i, v);
+      } else {
+        z[i] = v;
+      }
+    };
     {
       const V e0 = a[0] + b[0], eq = a[0] - b[0];
       const V o0 = cc[0] + d[0], oq = cc[0] - d[0];
-      z[0] = e0 + o0;
-      z[L / 2] = e0 - o0;
-      z[L / 4] = eq;
-      z[L / 2 + L / 4] = oq;
+      put(0, e0 + o0);
+      put(L / 2, e0 - o0);
+      put(L / 4, eq);
+      put(L / 2 + L / 4, oq);
       const V er = a[m], ei = b[m], pr = cc[m], pi = d[m];
       const V xr = h64 * pr - h64 * pi;
       const V xi = h64 * pr + h64 * pi;
-      z[m] = er + xr;
-      z[L / 2 + m] = ei + xi;
-      z[L / 2 - m] = er - xr;
-      z[L - m] = xi - ei;
+      put(m, er + xr);
+      put(L / 2 + m, ei + xi);
+      put(L / 2 - m, er - xr);
+      put(L - m, xi - ei);
     }
     for (int j = 1; j < m; ++j) {
       const V c2 = w32.c[j], s2 = w32.c[m - j], c = w64.c[j], s = w64.c[M - j];
@@ -333,20 +361,18 @@ void forwardSixtyFour(const double* __restrict x, const int* __restrict bitRever
       const V pr = cr + ur, pi = ci + ui, gr = cr - ur, gi = ui - ci;
       const V xr = c * pr - s * pi;
       const V xi = s * pr + c * pi;
-      z[j] = er + xr;
-      z[L / 2 + j] = ei + xi;
-      z[L / 2 - j] = er - xr;
-      z[L - j] = xi - ei;
+      put(j, er + xr);
+      put(L / 2 + j, ei + xi);
+      put(L / 2 - j, er - xr);
+      put(L - j, xi - ei);
       const V yr = s * gr - c * gi;
       const V yi = c * gr + s * gi;
-      z[L / 4 - j] = fr + yr;
-      z[L / 2 + L / 4 - j] = fi + yi;
-      z[L / 4 + j] = fr - yr;
-      z[L / 2 + L / 4 + j] = yi - fi;
+      put(L / 4 - j, fr + yr);
+      put(L / 2 + L / 4 - j, fi + yi);
+      put(L / 4 + j, fr - yr);
+      put(L / 2 + L / 4 + j, yi - fi);
     }
-    if constexpr (Rows) {
-      for (int i = 0; i < L; ++i) store(w + W * (L * q + i), z[i]);
-    } else {
+    if constexpr (!Rows) {
       double* out = w + L * q;
       for (int i = 0; i < L; i += W) {
         transpose(z + i);
@@ -439,12 +465,12 @@ struct PackedOut {
   void put(int i, V v) const { Bins<V>::put(p + i, v); }
   void putDown(int i, V v) const { Bins<V>::putDown(p + i, v); }
 };
-template <typename V>
+template <int N, typename V>
 struct RowBins {
-  double* t;
-  V get(int i) const { return load<V>(t + kLanes<V> * i); }
+  double* t;  // row 0 of a block of rows, a multiple of 2^kRowRunLog2
+  V get(int i) const { return load<V>(t + rowOffset<N, V>(i)); }
   V getDown(int i) const { return get(i); }
-  void put(int i, V v) const { store(t + kLanes<V> * i, v); }
+  void put(int i, V v) const { store(t + rowOffset<N, V>(i), v); }
   void putDown(int i, V v) const { put(i, v); }
 };
 
@@ -757,10 +783,18 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
   const LaneTwiddles<N, 64, V> w64(cosine);
   const V h64 = splat<V>(cosine[N / 8]);
   for (int q = 0; q < N / (L * W); ++q) {
+    // Rows are read straight from the work buffer (see forwardSixtyFour);
+    // the packed layout gathers and transposes them into z first.
     V z[L];
-    if constexpr (Rows) {
-      for (int i = 0; i < L; ++i) z[i] = load<V>(w + W * (L * q + i));
-    } else {
+    const double* rows = w + rowOffset<N, V>(L * q);
+    auto get = [&](int i) {
+      if constexpr (Rows) {
+        return load<V>(rows + W * i);
+      } else {
+        return z[i];
+      }
+    };
+    if constexpr (!Rows) {
       const double* in = w + L * q;
       for (int i = 0; i < L; i += W) {
         for (int l = 0; l < W; ++l) z[i + l] = load<V>(in + kLaneOffset<N>[l] + i);
@@ -773,13 +807,13 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
     V* cc = x4 + 2 * M;
     V* d = x4 + 3 * M;
     {
-      const V e0 = z[0] + z[L / 2], o0 = z[0] - z[L / 2];
-      const V eq = two * z[L / 4], oq = two * z[L / 2 + L / 4];
+      const V e0 = get(0) + get(L / 2), o0 = get(0) - get(L / 2);
+      const V eq = two * get(L / 4), oq = two * get(L / 2 + L / 4);
       a[0] = e0 + eq;
       b[0] = e0 - eq;
       cc[0] = o0 + oq;
       d[0] = o0 - oq;
-      const V ar = z[m], ai = z[L / 2 + m], br = z[L / 2 - m], bi = z[L - m];
+      const V ar = get(m), ai = get(L / 2 + m), br = get(L / 2 - m), bi = get(L - m);
       const V tr = ar - br, ti = ai + bi;
       a[m] = two * (ar + br);
       b[m] = two * (ai - bi);
@@ -788,13 +822,13 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
     }
     for (int j = 1; j < m; ++j) {
       const V c2 = w32.c[j], s2 = w32.c[m - j], c = w64.c[j], s = w64.c[M - j];
-      const V ar = z[j], ai = z[L / 2 + j];
-      const V br = z[L / 2 - j], bi = z[L - j];
+      const V ar = get(j), ai = get(L / 2 + j);
+      const V br = get(L / 2 - j), bi = get(L - j);
       const V er = ar + br, ei = ai - bi;
       const V tr = ar - br, ti = ai + bi;
       const V pr = c * tr + s * ti, pi = c * ti - s * tr;
-      const V qr = z[L / 4 - j], qi = z[L / 2 + L / 4 - j];
-      const V rr = z[L / 4 + j], ri = z[L / 2 + L / 4 + j];
+      const V qr = get(L / 4 - j), qi = get(L / 2 + L / 4 - j);
+      const V rr = get(L / 4 + j), ri = get(L / 2 + L / 4 + j);
       const V fr = qr + rr, fi = qi - ri;
       const V ur = qr - rr, ui = qi + ri;
       const V gr = s * ur + c * ui, gi = s * ui - c * ur;
@@ -817,11 +851,11 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
 
 
 // From 2048 points the four-wide transforms keep the four lanes' quarter
-// transforms in rows, row i holding value i of every lane (T[4 i + l]),
-// until the last two merges: the merges inside the quarters then run on
-// whole rows, with no gathers or shuffles and with twiddles that are the
-// same in every lane, and work in place on one buffer, so the passes touch
-// half the memory. Only the last two merges, across the quarters,
+// transforms in rows, row i holding value i of every lane (value i of
+// lane l at T[rowOffset(i) + l]), until the last two merges: the merges
+// inside the quarters then run on whole rows, with no gathers or shuffles
+// and with twiddles that are the same in every lane, and work in place on
+// one buffer, so the passes touch half the memory. Only the last two merges, across the quarters,
 // transpose. Every value sees the same operations as in the sweeps above.
 template <int Log2N, typename V>
 constexpr bool kRowLayout = kLanes<V> == 4 && Log2N >= 11;
@@ -833,7 +867,7 @@ constexpr int kQuarterOfLane[4] = {0, 2, 1, 3};
 // q N/4 + i is value i of quarter q.
 template <int N>
 constexpr int rowIndex(int i) {
-  return 4 * (i % (N / 4)) + kQuarterOfLane[i / (N / 4)];
+  return rowOffset<N, Quad>(i % (N / 4)) + kQuarterOfLane[i / (N / 4)];
 }
 template <int N>
 struct QuarterRowsIn {
@@ -854,8 +888,8 @@ void rowMerge(const double* __restrict cosine, double* __restrict t) {
   constexpr int W = kLanes<V>;
   constexpr int half = L / 2, quarter = L / 4;
   for (int base = 0; base < N / W; base += L) {
-    double* z = t + W * base;
-    auto at = [z](int i) { return z + W * i; };
+    double* z = t + rowOffset<N, V>(base);
+    auto at = [z](int i) { return z + rowOffset<N, V>(i); };
     {
       const V e0 = load<V>(at(0)), o0 = load<V>(at(half));
       store(at(0), e0 + o0);
@@ -892,8 +926,8 @@ void rowSplit(const double* __restrict cosine, double* __restrict t) {
   constexpr int half = L / 2, quarter = L / 4;
   const V two = splat<V>(2.0);
   for (int base = 0; base < N / W; base += L) {
-    double* z = t + W * base;
-    auto at = [z](int i) { return z + W * i; };
+    double* z = t + rowOffset<N, V>(base);
+    auto at = [z](int i) { return z + rowOffset<N, V>(i); };
     {
       const V z0 = load<V>(at(0)), zh = load<V>(at(half));
       store(at(0), z0 + zh);
@@ -934,7 +968,7 @@ void rowMergeTwo(const double* __restrict cosine, double* __restrict t) {
   constexpr int m = L / 8;
   const V h = splat<V>(cosine[N / 8]);
   for (int base = 0; base < N / W; base += L) {
-    const RowBins<V> z{t + W * base};
+    const RowBins<N, V> z{t + rowOffset<N, V>(base)};
     forwardTwoLevelEnds<L>(z, z, h);
     for (int j = 1; j <= m / 2; ++j) {
       const int j2 = m - j;
@@ -961,7 +995,7 @@ void rowSplitTwo(const double* __restrict cosine, double* __restrict t) {
   const V h = splat<V>(cosine[N / 8]);
   const V two = splat<V>(2.0);
   for (int base = 0; base < N / W; base += L) {
-    const RowBins<V> z{t + W * base};
+    const RowBins<N, V> z{t + rowOffset<N, V>(base)};
     inverseTwoLevelEnds<L>(z, z, h, two);
     for (int j = 1; j <= m / 2; ++j) {
       const int j2 = m - j;
@@ -1037,8 +1071,8 @@ void forwardFromRows(const double* __restrict cosine, const double* __restrict t
   for (int j = 4; j < m; j += 4) {
     V re[4], im[4];
     for (int r = 0; r < 4; ++r) {
-      re[r] = load<V>(t + 4 * (j + r));
-      im[r] = load<V>(t + 4 * (m + j + r));
+      re[r] = load<V>(t + rowOffset<N, V>(j + r));
+      im[r] = load<V>(t + rowOffset<N, V>(m + j + r));
     }
     transpose(re);
     transpose(im);
@@ -1071,8 +1105,8 @@ void inverseToRows(const double* __restrict cosine, const double* __restrict z,
     transpose(re);
     transpose(im);
     for (int r = 0; r < 4; ++r) {
-      store(t + 4 * (j + r), re[r]);
-      store(t + 4 * (m + j + r), im[r]);
+      store(t + rowOffset<N, V>(j + r), re[r]);
+      store(t + rowOffset<N, V>(m + j + r), im[r]);
     }
   }
 }
