@@ -221,7 +221,10 @@ TEST(TumbraReloadPending, ASlotSwitchedOffDuringAProgramChangeFallsSilent) {
 // Program changes, chunks, latency and rate changes on two host threads
 // while the audio thread runs: the output stays finite, and once the hosts
 // stop, the next call installs the last request, whose spectra are the
-// current program's files prepared at the current rate. Run under
+// current program's files prepared at the current transform length (at the
+// current rate, or at the other rate of that length when the last rate
+// change kept the length and found no request waiting: such a change
+// stores the rate only and the slots keep their spectra). Run under
 // ThreadSanitizer in CI.
 TEST(TumbraReloadThreaded, HostRequestsWhileAudioRuns) {
   ImpulseFiles files;
@@ -258,8 +261,8 @@ TEST(TumbraReloadThreaded, HostRequestsWhileAudioRuns) {
       }
     }
   });
+  static const float kRates[] = {44100.0f, 48000.0f, 96000.0f, 44100.0f};
   std::thread settings([&] {
-    static const float kRates[] = {44100.0f, 48000.0f, 96000.0f, 44100.0f};
     for (int step = 0; std::chrono::steady_clock::now() < end; ++step) {
       t->setParameter(tumbra_param::kLatency, static_cast<float>(step % 4) / 3.0f);
       if (step % 16 == 0) t->setSampleRate(kRates[(step / 16) % 4]);
@@ -281,7 +284,12 @@ TEST(TumbraReloadThreaded, HostRequestsWhileAudioRuns) {
   const float rate = t->getSampleRate();
   for (int k = 1; k <= 2; ++k) {
     const std::string path = t->folderOf(k) + t->fileOf(k);
-    EXPECT_EQ(t->spectrumOf(k), preparedAt(rate, path)) << "slot " << k << " at " << rate;
+    const std::vector<double> spectrum = t->spectrumOf(k);
+    bool prepared = false;
+    for (float r : kRates) {
+      if (Tumbra::fftSizeFor(r) == Tumbra::fftSizeFor(rate) && spectrum == preparedAt(r, path)) prepared = true;
+    }
+    EXPECT_TRUE(prepared) << "slot " << k << " at " << rate;
   }
 }
 
