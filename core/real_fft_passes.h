@@ -855,8 +855,9 @@ void inverseSixtyFour(const double* __restrict w, const int* __restrict bitRever
 // lane l at T[rowOffset(i) + l]), until the last two merges: the merges
 // inside the quarters then run on whole rows, with no gathers or shuffles
 // and with twiddles that are the same in every lane, and work in place on
-// one buffer, so the passes touch half the memory. Only the last two merges, across the quarters,
-// transpose. Every value sees the same operations as in the sweeps above.
+// one buffer, so the passes touch half the memory. Only the last two
+// merges, across the quarters, transpose. Every value sees the same
+// operations as in the sweeps above.
 template <int Log2N, typename V>
 constexpr bool kRowLayout = kLanes<V> == 4 && Log2N >= 11;
 
@@ -888,32 +889,31 @@ void rowMerge(const double* __restrict cosine, double* __restrict t) {
   constexpr int W = kLanes<V>;
   constexpr int half = L / 2, quarter = L / 4;
   for (int base = 0; base < N / W; base += L) {
-    double* z = t + rowOffset<N, V>(base);
-    auto at = [z](int i) { return z + rowOffset<N, V>(i); };
+    const RowBins<N, V> z{t + rowOffset<N, V>(base)};
     {
-      const V e0 = load<V>(at(0)), o0 = load<V>(at(half));
-      store(at(0), e0 + o0);
-      store(at(half), e0 - o0);
+      const V e0 = z.get(0), o0 = z.get(half);
+      z.put(0, e0 + o0);
+      z.put(half, e0 - o0);
     }
     for (int k = 1; k <= quarter / 2; ++k) {
       const int k2 = quarter - k;
       const V c = splat<V>(cosine[k * (N / L)]), s = splat<V>(cosine[k2 * (N / L)]);
-      const V er = load<V>(at(k)), ei = load<V>(at(quarter + k));
-      const V orr = load<V>(at(half + k)), oi = load<V>(at(half + quarter + k));
-      const V er2 = load<V>(at(k2)), ei2 = load<V>(at(quarter + k2));
-      const V or2 = load<V>(at(half + k2)), oi2 = load<V>(at(half + quarter + k2));
+      const V er = z.get(k), ei = z.get(quarter + k);
+      const V orr = z.get(half + k), oi = z.get(half + quarter + k);
+      const V er2 = z.get(k2), ei2 = z.get(quarter + k2);
+      const V or2 = z.get(half + k2), oi2 = z.get(half + quarter + k2);
       const MergedBin<V> b = mergeValues(er, ei, orr, oi, c, s);
-      store(at(k), b.zr);
-      store(at(half + k), b.zi);
-      store(at(half - k), b.mr);
-      store(at(L - k), b.mi);
+      z.put(k, b.zr);
+      z.put(half + k, b.zi);
+      z.put(half - k, b.mr);
+      z.put(L - k, b.mi);
       if (k2 != k) {
         // Bin L/4 - k: cos and sin swap.
         const MergedBin<V> b2 = mergeValues(er2, ei2, or2, oi2, s, c);
-        store(at(k2), b2.zr);
-        store(at(half + k2), b2.zi);
-        store(at(half - k2), b2.mr);
-        store(at(L - k2), b2.mi);
+        z.put(k2, b2.zr);
+        z.put(half + k2, b2.zi);
+        z.put(half - k2, b2.mr);
+        z.put(L - k2, b2.mi);
       }
     }
   }
@@ -926,34 +926,33 @@ void rowSplit(const double* __restrict cosine, double* __restrict t) {
   constexpr int half = L / 2, quarter = L / 4;
   const V two = splat<V>(2.0);
   for (int base = 0; base < N / W; base += L) {
-    double* z = t + rowOffset<N, V>(base);
-    auto at = [z](int i) { return z + rowOffset<N, V>(i); };
+    const RowBins<N, V> z{t + rowOffset<N, V>(base)};
     {
-      const V z0 = load<V>(at(0)), zh = load<V>(at(half));
-      store(at(0), z0 + zh);
-      store(at(half), z0 - zh);
-      store(at(quarter), two * load<V>(at(quarter)));
-      store(at(half + quarter), two * load<V>(at(half + quarter)));
+      const V z0 = z.get(0), zh = z.get(half);
+      z.put(0, z0 + zh);
+      z.put(half, z0 - zh);
+      z.put(quarter, two * z.get(quarter));
+      z.put(half + quarter, two * z.get(half + quarter));
     }
     for (int k = 1; k <= quarter / 2; ++k) {
       const int k2 = quarter - k;
       const V c = splat<V>(cosine[k * (N / L)]), s = splat<V>(cosine[k2 * (N / L)]);
-      const V ar = load<V>(at(k)), ai = load<V>(at(half + k));
-      const V br = load<V>(at(half - k)), bi = load<V>(at(L - k));
-      const V ar2 = load<V>(at(k2)), ai2 = load<V>(at(half + k2));
-      const V br2 = load<V>(at(half - k2)), bi2 = load<V>(at(L - k2));
+      const V ar = z.get(k), ai = z.get(half + k);
+      const V br = z.get(half - k), bi = z.get(L - k);
+      const V ar2 = z.get(k2), ai2 = z.get(half + k2);
+      const V br2 = z.get(half - k2), bi2 = z.get(L - k2);
       const SplitBins<V> b = splitValues(ar, ai, br, bi, c, s);
-      store(at(k), b.er);
-      store(at(quarter + k), b.ei);
-      store(at(half + k), b.orr);
-      store(at(half + quarter + k), b.oi);
+      z.put(k, b.er);
+      z.put(quarter + k, b.ei);
+      z.put(half + k, b.orr);
+      z.put(half + quarter + k, b.oi);
       if (k2 != k) {
         // Bin L/4 - k: cos and sin swap.
         const SplitBins<V> b2 = splitValues(ar2, ai2, br2, bi2, s, c);
-        store(at(k2), b2.er);
-        store(at(quarter + k2), b2.ei);
-        store(at(half + k2), b2.orr);
-        store(at(half + quarter + k2), b2.oi);
+        z.put(k2, b2.er);
+        z.put(quarter + k2, b2.ei);
+        z.put(half + k2, b2.orr);
+        z.put(half + quarter + k2, b2.oi);
       }
     }
   }
