@@ -287,7 +287,8 @@ TEST(TumbraReloadThreaded, HostRequestsWhileAudioRuns) {
     const std::vector<double> spectrum = t->spectrumOf(k);
     bool prepared = false;
     for (float r : kRates) {
-      if (Tumbra::fftSizeFor(r) == Tumbra::fftSizeFor(rate) && spectrum == preparedAt(r, path)) prepared = true;
+      if (!prepared && Tumbra::fftSizeFor(r) == Tumbra::fftSizeFor(rate))
+        prepared = spectrum == preparedAt(r, path);
     }
     EXPECT_TRUE(prepared) << "slot " << k << " at " << rate;
   }
